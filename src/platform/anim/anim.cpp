@@ -1,0 +1,4 @@
+#include "platform/anim/anim.h"
+namespace eng {
+void AnimationSystem::update(Scene&, float) {}
+}  // namespace eng

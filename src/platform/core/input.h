@@ -1,0 +1,49 @@
+#pragma once
+#include <optional>
+
+#include "platform/core/math.h"
+
+namespace eng {
+
+// The primary pointer: whether it was pressed this frame, where (screen pixels, origin top
+// left) and when (real-time clock seconds of the press itself, which may lie before the frame
+// that reads it).
+class Input {
+ public:
+  struct Press {
+    Vec2 position;
+    double timestamp = 0;
+  };
+  // A back end reports a press; it is seen in the next frame's input step. Several presses
+  // before one frame count as one (the first), as a single-touch phone reports them.
+  void queuePress(Vec2 position, double timestamp);
+  // Frame step 3: takes the queued press as this frame's press.
+  void beginFrame();
+
+  bool pressed() const { return current_.has_value(); }
+  Vec2 position() const { return current_ ? current_->position : Vec2(-1, -1); }
+  double timestamp() const { return current_ ? current_->timestamp : 0; }
+
+  // A position outside every screen, for presses that must hit no UI element.
+  static Vec2 nowhere() { return {-100000.0f, -100000.0f}; }
+
+ private:
+  std::optional<Press> queued_, current_;
+};
+
+// The output surface: its size in pixels and whether it fills the screen.
+struct Screen {
+  int width = 720;
+  int height = 1280;
+  bool fullScreen = false;
+  // Asked-for resolution (the game may set it; the window back end honours it where it can).
+  void setResolution(int w, int h, bool full) {
+    width = w;
+    height = h;
+    fullScreen = full;
+    ++resolutionRequests;
+  }
+  int resolutionRequests = 0;
+};
+
+}  // namespace eng

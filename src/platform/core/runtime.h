@@ -1,0 +1,37 @@
+#pragma once
+// The run's shared services: clock, random generator, input, screen, journal, scheduler and
+// scenes. One exists at a time; the engine owns it.
+#include "platform/core/clock.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
+
+namespace eng {
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& current();
+  static bool exists();
+
+  Clock clock;
+  Random random;
+  Input input;
+  Screen screen;
+  Journal journal;
+  Scheduler scheduler;
+  SceneManager scenes;
+};
+
+// Shortcuts to the running engine's pieces, for game code.
+inline Clock& time() { return Runtime::current().clock; }
+inline Input& input() { return Runtime::current().input; }
+inline Scene& activeScene() { return *Runtime::current().scenes.active(); }
+
+}  // namespace eng

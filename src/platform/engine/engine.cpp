@@ -1,0 +1,131 @@
+#include "platform/engine/engine.h"
+
+#include <cassert>
+
+namespace eng {
+
+namespace {
+Engine* gEngine = nullptr;
+}
+
+Engine::Engine(ProgressStore& s, EngineConfig config) : store(s), config_(std::move(config)) {
+  assert(!gEngine && "one engine at a time");
+  gEngine = this;
+  runtime.random.seed(config_.seed);
+  store.onWrite = [this](const StoreEntry& e) {
+    Json f;
+    f["key"] = e.key;
+    if (e.kind == StoreKind::Int)
+      f["value"] = e.intValue;
+    else
+      f["value"] = e.stringValue;
+    runtime.journal.emit("store", f);
+  };
+  auto purge = runtime.scenes.onSceneUnloaded;
+  runtime.scenes.onSceneUnloaded = [this, purge] {
+    if (purge) purge();
+    events.clear();
+  };
+  runtime.scenes.onSceneLoaded = [this](Scene& s) {
+    Json f;
+    f["name"] = s.name();
+    runtime.journal.emit("scene", f);
+  };
+}
+
+Engine::~Engine() {
+  runtime.scenes.unload();
+  store.onWrite = nullptr;
+  gEngine = nullptr;
+}
+
+Engine& Engine::current() {
+  assert(gEngine && "no engine is running");
+  return *gEngine;
+}
+
+bool Engine::exists() { return gEngine != nullptr; }
+
+void Engine::boot(const std::string& sceneName) {
+  runtime.scenes.loadAsync(sceneName);
+  runtime.scenes.applyPending();
+}
+
+void Engine::updateBehaviours(Scene& scene) {
+  // The registry may grow while hooks run (objects created mid-frame); those wait for the next
+  // frame. Destruction is deferred to the end of the frame, so the pointers stay valid.
+  const auto& list = scene.registry<Behaviour>();
+  size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    auto* b = static_cast<Behaviour*>(list[i]);
+    if (!b->started_ && b->isActiveAndEnabled() && !b->object().destroyed()) {
+      b->started_ = true;
+      b->start();
+    }
+  }
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    auto* b = static_cast<Behaviour*>(list[i]);
+    if (b->started_ && b->isActiveAndEnabled() && !b->object().destroyed()) b->update();
+  }
+}
+
+void Engine::lateUpdateBehaviours(Scene& scene) {
+  const auto& list = scene.registry<Behaviour>();
+  size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    auto* b = static_cast<Behaviour*>(list[i]);
+    if (b->started_ && b->isActiveAndEnabled() && !b->object().destroyed()) b->lateUpdate();
+  }
+}
+
+void Engine::frame(double delta, bool fixedStep) {
+  Clock& clock = runtime.clock;
+
+  // 1. Time first, so that everything below sees this frame's clock.
+  if (fixedStep)
+    clock.advanceFixed(delta);
+  else
+    clock.advance(delta);
+
+  // 2. Service callbacks (ad outcomes) arrive on the main thread before any game code runs, so
+  //    a callback never lands in the middle of a behaviour's update.
+  ads.deliverQueued();
+
+  // 3. The press is read, and the UI handles it before behaviours run, so that a behaviour's
+  //    update sees the button just selected.
+  runtime.input.beginFrame();
+  Scene* scene = runtime.scenes.active();
+  if (scene) events.processPress(*scene, runtime.input);
+
+  // 4. start() of new behaviours, then update() of all.
+  if ((scene = runtime.scenes.active())) updateBehaviours(*scene);
+
+  // 5. Delayed calls due by now (game time).
+  runtime.scheduler.runDueCalls(clock.gameTime());
+
+  // 6. Sequences whose wait is over.
+  runtime.scheduler.resumeSequences(clock.realTime(), clock.gameTime());
+
+  // 7. Animation after the game code has set its flags, so a flag set this frame takes effect
+  //    in this frame's pose; state exits are told here.
+  if ((scene = runtime.scenes.active())) animation.update(*scene, clock.deltaTime());
+
+  // 8. Physics after movement and animation, so contacts see this frame's poses.
+  if ((scene = runtime.scenes.active())) physics.step(*scene, clock.deltaTime());
+
+  // 9. lateUpdate(): the camera follows the frame's final positions.
+  if ((scene = runtime.scenes.active())) lateUpdateBehaviours(*scene);
+
+  // 10. Tweens last among the movers, so a tween started this frame makes its first step now.
+  tweens.update(clock.deltaTimeExact(), clock.unscaledDeltaTime());
+
+  // 11. Destruction and scene replacement happen here and nowhere else: nothing above ever
+  //     sees a half-destroyed object or half-replaced scene.
+  if ((scene = runtime.scenes.active()) && scene->destroyPending()) runtime.scheduler.purgeDead();
+  runtime.scenes.applyPending();
+
+  // 12. Draw or trace.
+  if (onFrameEnd) onFrameEnd();
+}
+
+}  // namespace eng

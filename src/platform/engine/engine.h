@@ -1,0 +1,61 @@
+#pragma once
+// The engine: every piece of the platform, and the frame that drives them in a fixed order.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/anim/anim.h"
+#include "platform/core/core.h"
+#include "platform/physics/physics.h"
+#include "platform/services/services.h"
+#include "platform/store/store.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+
+namespace eng {
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  // Folder of the analytics log and other run files; empty: none are written.
+  std::string dataDir;
+};
+
+class Engine {
+ public:
+  Engine(ProgressStore& store, EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static bool exists();
+
+  // Loads the first scene at once (before the first frame).
+  void boot(const std::string& sceneName);
+
+  // One frame of the game (steps 1 to 11). fixedStep: a headless run, whose clock advances by
+  // exactly frame * step; otherwise `delta` is the measured real time since the last frame.
+  void frame(double delta, bool fixedStep);
+
+  // Told at step 12, after the frame (the window draws, a headless run writes its trace).
+  std::function<void()> onFrameEnd;
+
+  Runtime runtime;
+  ProgressStore& store;
+  TweenSystem tweens;
+  AnimationSystem animation;
+  PhysicsSystem physics;
+  EventSystem events;
+  AdService ads;
+  AnalyticsService analytics;
+
+ private:
+  void updateBehaviours(Scene& scene);
+  void lateUpdateBehaviours(Scene& scene);
+  EngineConfig config_;
+};
+
+// The running engine's progress store.
+inline ProgressStore& store() { return Engine::current().store; }
+
+}  // namespace eng

@@ -1,0 +1,4 @@
+#include "platform/physics/physics.h"
+namespace eng {
+void PhysicsSystem::step(Scene&, float) {}
+}  // namespace eng

@@ -1,0 +1,105 @@
+#pragma once
+// 3D scene components: cameras, meshes, lights, per-theme environment and particle systems.
+// They hold what to draw; the front end draws them, and a headless run never does.
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+
+namespace eng {
+
+class Camera : public Component {
+ public:
+  // Vertical field of view in degrees.
+  float fieldOfView() const { return fov_; }
+  void setFieldOfView(float f) { fov_ = f; }
+  float nearClip = 0.1f, farClip = 300.0f;
+  // Among enabled cameras the highest depth draws the scene.
+  int depth = 0;
+  // Width over height of what it draws (the screen's).
+  static float aspect();
+
+  // The first active, enabled camera on an object tagged "MainCamera".
+  static Camera* main();
+
+ private:
+  float fov_ = 60;
+};
+
+class MeshRenderer : public Component {
+ public:
+  enum class Shape { Box, Sphere, Cylinder, Cone, Capsule, Plane, Wedge, Torus };
+  Shape shape = Shape::Box;
+  Color color{0.8f, 0.8f, 0.8f, 1};
+  // Lit flat-shaded, or drawn in its own colour (sky, glow).
+  bool unlit = false;
+  bool castsShadow = false;
+  // For cylinders, cones, spheres and tori: sides around.
+  int segments = 12;
+};
+
+class Light : public Component {
+ public:
+  // Shines along the object's forward axis.
+  Color color{1, 0.96f, 0.88f, 1};
+  float intensity = 1.0f;
+};
+
+// Look of the world while its object is active: the front end uses the first active one.
+class Environment : public Component {
+ public:
+  Color skyTop{0.45f, 0.65f, 0.9f, 1}, skyHorizon{0.85f, 0.9f, 0.95f, 1};
+  Color ambient{0.45f, 0.45f, 0.5f, 1};
+  Color fogColor{0.8f, 0.85f, 0.9f, 1};
+  float fogStart = 20, fogEnd = 90;
+  Vec3 lightDirection{-0.4f, -1.0f, 0.3f};
+  Color lightColor{1, 0.96f, 0.88f, 1};
+};
+
+// Particles simulated on the CPU with their own random numbers (never the game's).
+class ParticleSystem : public Component {
+ public:
+  struct Particle {
+    Vec3 position, velocity;
+    float age = 0, lifetime = 1, size = 0.1f;
+  };
+  // Settings.
+  bool looping = true;
+  bool playOnAwake = false;
+  float duration = 1;            // seconds of emission per cycle
+  float rate = 50;               // particles a second while emitting
+  int burst = 0;                 // particles emitted at once when played
+  int maxParticles = 1000;
+  float lifetime = 1;
+  float startSpeed = 1;
+  float startSize = 0.1f;
+  Vec3 gravity{0, -9.8f, 0};
+  Vec3 boxSize{1, 0, 1};         // emission box around the object
+  Vec3 direction{0, 1, 0};       // launch direction (spread added)
+  float spread = 0.3f;
+  Color color{1, 1, 1, 1};
+  bool stretch = false;          // drawn as streaks (rain)
+
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  void simulate(float dt);
+  const std::vector<Particle>& particles() const { return particles_; }
+
+ protected:
+  void onAttached() override;
+
+ private:
+  bool playing_ = false;
+  float time_ = 0, emitCarry_ = 0;
+  uint64_t rng_ = 0x853c49e6748fea9bULL;
+  std::vector<Particle> particles_;
+};
+
+class ParticleSystems {
+ public:
+  // Advances every playing system of the scene (with the frame's game time).
+  static void update(Scene& scene, float dt);
+};
+
+}  // namespace eng
