@@ -89,7 +89,7 @@ void Engine::frame(double delta, bool fixedStep) {
 
   // 2. Service callbacks (ad outcomes) arrive on the main thread before any game code runs, so
   //    a callback never lands in the middle of a behaviour's update.
-  ads.deliverQueued();
+  ads.deliverQueued(clock.realTime());
 
   // 3. The press is read, and the UI handles it before behaviours run, so that a behaviour's
   //    update sees the button just selected.

@@ -1,1 +1,0 @@
-#include "platform/services/services.h"
