@@ -1,6 +1,269 @@
 #include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
 namespace eng {
-void EventSystem::processPress(Scene&, const Input& input) {
-  if (input.pressed()) selected_ = nullptr;
+
+namespace {
+
+EventSystem* gEventSystem = nullptr;
+
+// The rectangle a child of `parent` is laid out in: its size and the pivot that is the
+// parent's local origin.
+struct ParentFrame {
+  Vec2 size{0, 0};
+  Vec2 pivot{0, 0};
+};
+
+ParentFrame frameOf(const SceneObject* parent) {
+  if (!parent) return {};
+  if (!parent->parent())
+    if (const auto* c = parent->get<Canvas>()) return {c->size(), {0.5f, 0.5f}};
+  if (const auto* r = parent->get<RectTransform>()) return {r->size(), r->pivot};
+  return {};
 }
+
+Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) { return a + (b - a) * t; }
+
+// Depth first in draw order; an inactive or dying object hides its whole subtree.
+template <class F>
+void walkDrawables(SceneObject& o, F& fn) {
+  if (!o.activeInHierarchy() || o.destroyed()) return;
+  if (o.get<RectTransform>())
+    for (auto& c : o.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(o, *g);
+  for (int i = 0; i < o.childCount(); ++i) walkDrawables(o.child(i), fn);
+}
+
+// Screen height used for objects outside any canvas.
+float fallbackScreenHeight() {
+  return Runtime::exists() ? static_cast<float>(Runtime::current().screen.height) : 1280.0f;
+}
+
+}  // namespace
+
+// ---- SpriteLibrary --------------------------------------------------------------------------
+
+SpriteLibrary& SpriteLibrary::instance() {
+  static SpriteLibrary library;
+  return library;
+}
+
+const Sprite* SpriteLibrary::add(Sprite s) {
+  auto& slot = sprites_[s.name];
+  if (slot)
+    *slot = std::move(s);
+  else
+    slot = std::make_unique<Sprite>(std::move(s));
+  return slot.get();
+}
+
+const Sprite* SpriteLibrary::find(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+void SpriteLibrary::clear() { sprites_.clear(); }
+
+// ---- RectTransform --------------------------------------------------------------------------
+
+Vec2 RectTransform::parentSize() const { return frameOf(object().parent()).size; }
+
+Vec2 RectTransform::anchorReference() const {
+  ParentFrame f = frameOf(object().parent());
+  return (lerp(anchorMin, anchorMax, pivot) - f.pivot) * f.size;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  return Vec2(transform().localPosition()) - anchorReference();
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+  Vec2 xy = p + anchorReference();
+  transform().setLocalPosition({xy.x, xy.y, transform().localPosition().z});
+}
+
+Vec2 RectTransform::size() const { return sizeDelta + (anchorMax - anchorMin) * parentSize(); }
+
+Vec4 RectTransform::rect() const {
+  Vec2 s = size();
+  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+std::array<Vec3, 4> RectTransform::worldCorners() const {
+  Vec4 r = rect();
+  Mat4 m = transform().localToWorld();
+  auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+  return {at(r.x, r.y), at(r.x, r.y + r.w), at(r.x + r.z, r.y + r.w), at(r.x + r.z, r.y)};
+}
+
+bool RectTransform::containsScreenPoint(Vec2 screen) const {
+  const Canvas* canvas = Canvas::of(object());
+  Vec2 world =
+      canvas ? canvas->screenToWorld(screen) : Vec2(screen.x, fallbackScreenHeight() - screen.y);
+  // The rectangle's plane seen straight from the screen: invert the x-y part of the world
+  // matrix. A rectangle scaled to nothing or turned edge-on covers no point.
+  Mat4 m = transform().localToWorld();
+  Vec2 ax(m[0]), ay(m[1]), origin(m[3]);
+  float det = ax.x * ay.y - ax.y * ay.x;
+  if (det == 0 || !std::isfinite(det)) return false;
+  Vec2 d = world - origin;
+  float lx = (d.x * ay.y - d.y * ay.x) / det;
+  float ly = (ax.x * d.y - ax.y * d.x) / det;
+  Vec4 r = rect();
+  return lx >= r.x && lx <= r.x + r.z && ly >= r.y && ly <= r.y + r.w;
+}
+
+// ---- Canvas ---------------------------------------------------------------------------------
+
+Canvas* Canvas::of(const SceneObject& o) {
+  const SceneObject* root = &o;
+  while (root->parent()) root = root->parent();
+  return root->get<Canvas>();
+}
+
+void Canvas::onAttached() {
+  if (Runtime::exists()) fit(Runtime::current().screen);
+}
+
+void Canvas::fit(const Screen& screen) {
+  Vec2 screenSize(static_cast<float>(screen.width), static_cast<float>(screen.height));
+  const auto* scaler = object().get<CanvasScaler>();
+  float factor = scaler ? scaler->scaleFactorFor(screen) : 1.0f;
+  Vec2 size = screenSize / factor;
+
+  if (size != size_) {
+    // Anchored positions are what the layout means; local positions follow the new size.
+    std::vector<std::pair<RectTransform*, Vec2>> placed;
+    auto collect = [&](auto& self, SceneObject& o) -> void {
+      for (int i = 0; i < o.childCount(); ++i) {
+        SceneObject& c = o.child(i);
+        if (auto* r = c.get<RectTransform>()) placed.emplace_back(r, r->anchoredPosition());
+        self(self, c);
+      }
+    };
+    collect(collect, object());
+    size_ = size;
+    for (auto& [r, p] : placed) r->setAnchoredPosition(p);
+  }
+
+  scaleFactor_ = factor;
+  screenSize_ = screenSize;
+  transform().setLocalPosition({screenSize.x / 2, screenSize.y / 2, 0});
+  transform().setLocalScale({factor, factor, factor});
+  if (auto* r = object().get<RectTransform>()) {
+    r->pivot = {0.5f, 0.5f};
+    r->sizeDelta = size;
+  }
+}
+
+void CanvasScaler::onAttached() {
+  if (auto* c = object().get<Canvas>(); c && Runtime::exists()) c->fit(Runtime::current().screen);
+}
+
+float CanvasScaler::scaleFactorFor(const Screen& screen) const {
+  if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 ||
+      referenceResolution.y <= 0)
+    return 1.0f;
+  // Blending the logarithms keeps the factor fair to both axes: at match 0.5 a screen twice as
+  // wide and half as tall as the reference keeps the reference scale.
+  float match = std::isnan(matchWidthOrHeight) ? 0.5f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  float logW = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
+  float logH = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+  return std::exp2(logW + (logH - logW) * match);
+}
+
+// ---- Image, Button --------------------------------------------------------------------------
+
+void Image::setFillAmount(float f) { fill_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+
+void Button::click() {
+  auto listeners = listeners_;
+  for (auto& fn : listeners)
+    if (fn) fn();
+}
+
+// ---- EventSystem ----------------------------------------------------------------------------
+
+EventSystem::EventSystem() { gEventSystem = this; }
+
+EventSystem::~EventSystem() {
+  if (gEventSystem == this) gEventSystem = nullptr;
+}
+
+EventSystem& EventSystem::current() {
+  assert(gEventSystem && "no event system");
+  return *gEventSystem;
+}
+
+SceneObject* EventSystem::selected() const {
+  return selectedLife_ && selectedLife_->alive ? selected_ : nullptr;
+}
+
+void EventSystem::setSelected(SceneObject* o) {
+  selected_ = o;
+  selectedLife_ = o ? o->life() : nullptr;
+}
+
+std::vector<Canvas*> EventSystem::canvases(Scene& scene) {
+  std::vector<Canvas*> out;
+  for (Component* c : scene.registry<Canvas>())
+    if (!c->object().parent() && c->isActiveAndEnabled() && !c->object().destroyed())
+      out.push_back(static_cast<Canvas*>(c));
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void EventSystem::forEachDrawable(Canvas& canvas,
+                                  const std::function<void(SceneObject&, Graphic&)>& fn) {
+  walkDrawables(canvas.object(), fn);
+}
+
+Graphic* EventSystem::raycast(Scene& scene, Vec2 screen) {
+  if (screen == Input::nowhere()) return nullptr;
+  auto list = canvases(scene);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    Graphic* top = nullptr;
+    auto hit = [&](SceneObject& o, Graphic& g) {
+      if (g.raycastTarget && o.get<RectTransform>()->containsScreenPoint(screen)) top = &g;
+    };
+    walkDrawables((*it)->object(), hit);
+    if (top) return top;
+  }
+  return nullptr;
+}
+
+Vec2 EventSystem::screenCenter(SceneObject& o) {
+  Vec3 world = o.transform().position();
+  if (const auto* r = o.get<RectTransform>()) {
+    Vec4 rc = r->rect();
+    world = Vec3(o.transform().localToWorld() * Vec4(rc.x + rc.z / 2, rc.y + rc.w / 2, 0, 1));
+  }
+  const Canvas* canvas = Canvas::of(o);
+  return canvas ? canvas->worldToScreen(world) : Vec2(world.x, fallbackScreenHeight() - world.y);
+}
+
+void EventSystem::processPress(Scene& scene, const Input& input) {
+  if (Runtime::exists()) {
+    const Screen& screen = Runtime::current().screen;
+    for (Component* c : scene.registry<Canvas>())
+      if (!c->object().parent()) static_cast<Canvas*>(c)->fit(screen);
+  }
+  if (!input.pressed()) return;
+
+  Button* button = nullptr;
+  if (Graphic* g = raycast(scene, input.position()))
+    for (SceneObject* o = &g->object(); o && !button; o = o->parent()) button = o->get<Button>();
+
+  if (button && button->enabled() && button->interactable && button->object().activeInHierarchy()) {
+    setSelected(&button->object());
+    button->click();
+  } else {
+    setSelected(nullptr);
+  }
+}
+
 }  // namespace eng
