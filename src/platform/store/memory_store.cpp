@@ -1,0 +1,58 @@
+#include "platform/core/log.h"
+#include "platform/store/store.h"
+
+namespace eng {
+
+void ProgressStore::reportWrite(const StoreEntry& entry) {
+  if (onWrite) onWrite(entry);
+}
+
+void ProgressStore::reportError(const std::string& message) {
+  if (onError)
+    onError(message);
+  else
+    Log::warning(message);
+}
+
+int32_t MemoryStore::getInt(const std::string& key) {
+  auto it = entries_.find(key);
+  return it != entries_.end() && it->second.kind == StoreKind::Int ? it->second.intValue : 0;
+}
+
+void MemoryStore::setInt(const std::string& key, int32_t value) {
+  StoreEntry& e = entries_[key];
+  e = StoreEntry{key, StoreKind::Int, value, {}};
+  reportWrite(e);
+}
+
+std::string MemoryStore::getString(const std::string& key) {
+  auto it = entries_.find(key);
+  return it != entries_.end() && it->second.kind == StoreKind::String ? it->second.stringValue
+                                                                      : std::string();
+}
+
+void MemoryStore::setString(const std::string& key, const std::string& value) {
+  StoreEntry& e = entries_[key];
+  e = StoreEntry{key, StoreKind::String, 0, value};
+  reportWrite(e);
+}
+
+std::vector<StoreEntry> MemoryStore::entries() {
+  std::vector<StoreEntry> out;
+  out.reserve(entries_.size());
+  for (const auto& [key, e] : entries_) out.push_back(e);
+  return out;
+}
+
+// Nothing in memory outlives the process, so a group needs no undo: it only has to balance.
+void MemoryStore::beginGroup() { ++groupDepth_; }
+
+void MemoryStore::commitGroup() {
+  if (groupDepth_ == 0) {
+    reportError("progress store: commit without a group");
+    return;
+  }
+  --groupDepth_;
+}
+
+}  // namespace eng

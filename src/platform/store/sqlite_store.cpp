@@ -1,0 +1,441 @@
+// The SQLite back end: one row per key with its kind, in WAL mode with synchronous=NORMAL, so a
+// write that returned survives a killed process and a power cut cannot corrupt the file (it may
+// only lose the last writes).
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "platform/store/store.h"
+
+namespace eng {
+
+namespace {
+
+// Marks a file as ours: "RSK" and the format generation. Another program's SQLite file, or a
+// file of a format we do not know, is not read as ours.
+constexpr int32_t kApplicationId = 0x52534b01;
+constexpr int kFormatVersion = 1;
+
+// The CHECK keeps every row in a shape that the readers can trust: an integer row holds a 32-bit
+// value and no text, a string row holds text and no integer.
+constexpr const char* kCreateTable =
+    "CREATE TABLE progress("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "kind INTEGER NOT NULL, "
+    "ivalue INTEGER, "
+    "svalue TEXT, "
+    "CHECK ((kind = 0 AND typeof(ivalue) = 'integer' "
+    "AND ivalue BETWEEN -2147483648 AND 2147483647 AND svalue IS NULL) "
+    "OR (kind = 1 AND ivalue IS NULL AND typeof(svalue) = 'text'))"
+    ") WITHOUT ROWID";
+
+constexpr int kKindInt = 0;
+constexpr int kKindString = 1;
+
+bool isCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+bool isBusy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string describe(sqlite3* db, int rc) {
+  if (isBusy(rc)) return "the file is in use by another program";
+  const char* msg = db ? sqlite3_errmsg(db) : nullptr;
+  return msg && *msg ? msg : sqlite3_errstr(rc);
+}
+
+// A prepared statement, reset whenever a use ends so that no read transaction stays open (an
+// open one would pin an old snapshot and keep the WAL from being checkpointed).
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  int prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Use {
+ public:
+  explicit Use(const Statement& s) : stmt_(s.get()) {}
+  ~Use() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+  sqlite3_stmt* operator*() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+// Runs SQL that returns at most one interesting value (pragmas); the first column of the first
+// row goes to `first` when given.
+int run(sqlite3* db, const char* sql, std::string* first = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool haveFirst = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && !haveFirst) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *first = text ? reinterpret_cast<const char*>(text) : "";
+      haveFirst = true;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  ~Connection() { close(); }
+  void close() {
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+};
+
+enum class Verdict { Ours, Empty, NotAStore, Failed };
+
+struct Inspection {
+  Verdict verdict = Verdict::Failed;
+  std::string reason;
+};
+
+// Decides whether an open file is a store of ours, without changing it: the connection must
+// not checkpoint on close, so that a foreign WAL database keeps its bytes as they were.
+Inspection inspect(sqlite3* db) {
+  auto fail = [&](int rc) {
+    if (isCorruption(rc)) return Inspection{Verdict::NotAStore, describe(db, rc)};
+    return Inspection{Verdict::Failed, describe(db, rc)};
+  };
+  std::string objects, appId, version;
+  if (int rc = run(db, "SELECT count(*) FROM sqlite_schema", &objects); rc != SQLITE_OK)
+    return fail(rc);
+  if (int rc = run(db, "PRAGMA application_id", &appId); rc != SQLITE_OK) return fail(rc);
+  if (int rc = run(db, "PRAGMA user_version", &version); rc != SQLITE_OK) return fail(rc);
+  if (objects == "0" && appId == "0" && version == "0") return {Verdict::Empty, {}};
+  if (appId != std::to_string(kApplicationId))
+    return {Verdict::NotAStore, "it is not a progress store"};
+  if (version != std::to_string(kFormatVersion))
+    return {Verdict::NotAStore, "unknown store format " + version};
+
+  std::string sql;
+  if (int rc =
+          run(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'progress'", &sql);
+      rc != SQLITE_OK)
+    return fail(rc);
+  if (sql != kCreateTable) return {Verdict::NotAStore, "its progress table has another shape"};
+
+  std::string check;
+  if (int rc = run(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
+  if (check != "ok") return {Verdict::NotAStore, "damaged: " + check};
+  return {Verdict::Ours, {}};
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing an existing file.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: a hard link fails on an existing name just the same.
+  if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str());
+  if (errno == EEXIST) return -1;
+  if (exists(to)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return std::rename(from.c_str(), to.c_str());
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Moves the file at path aside, with its WAL and shared-memory companions: a WAL left behind
+// would be replayed into the fresh store that takes the old name.
+bool moveAside(const std::string& path, std::string& target, std::string& error) {
+  const std::string base = path + ".corrupt-" + timestamp();
+  for (int n = 1;; ++n) {
+    target = n == 1 ? base : base + "-" + std::to_string(n);
+    if (renameNoReplace(path, target) == 0) break;
+    if (errno != EEXIST || n >= 1000) {
+      error = "cannot move it aside: " + std::string(std::strerror(errno));
+      return false;
+    }
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string from = path + suffix;
+    if (!exists(from)) continue;
+    if (renameNoReplace(from, target + suffix) != 0) {
+      error = "cannot move " + from + " aside: " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+class SqliteStore : public ProgressStore {
+ public:
+  SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) { conn_.db = db; }
+  ~SqliteStore() override {
+    // A group still open never completed: it must not land half-way.
+    if (groupDepth_ > 0 && !sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+  }
+
+  int prepare() {
+    int rc = SQLITE_OK;
+    if ((rc = select_.prepare(db_, "SELECT kind, ivalue, svalue FROM progress WHERE key = ?1")))
+      return rc;
+    if ((rc = upsert_.prepare(db_,
+                              "INSERT OR REPLACE INTO progress(key, kind, ivalue, svalue) "
+                              "VALUES (?1, ?2, ?3, ?4)")))
+      return rc;
+    if ((rc = list_.prepare(db_, "SELECT key, kind, ivalue, svalue FROM progress ORDER BY key")))
+      return rc;
+    if ((rc = begin_.prepare(db_, "BEGIN IMMEDIATE"))) return rc;
+    if ((rc = commit_.prepare(db_, "COMMIT"))) return rc;
+    return rollback_.prepare(db_, "ROLLBACK");
+  }
+
+  int32_t getInt(const std::string& key) override {
+    StoreEntry e;
+    return read(key, e) && e.kind == StoreKind::Int ? e.intValue : 0;
+  }
+
+  std::string getString(const std::string& key) override {
+    StoreEntry e;
+    return read(key, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
+  }
+
+  void setInt(const std::string& key, int32_t value) override {
+    write(StoreEntry{key, StoreKind::Int, value, {}});
+  }
+
+  void setString(const std::string& key, const std::string& value) override {
+    write(StoreEntry{key, StoreKind::String, 0, value});
+  }
+
+  std::vector<StoreEntry> entries() override {
+    std::vector<StoreEntry> out;
+    Use use(list_);
+    int rc;
+    while ((rc = sqlite3_step(*use)) == SQLITE_ROW) {
+      StoreEntry e;
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+      e.key.assign(key ? key : "", sqlite3_column_bytes(*use, 0));
+      if (rowValue(*use, 1, e)) out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) failure("cannot list the keys", rc);
+    return out;
+  }
+
+  void beginGroup() override {
+    if (groupDepth_++ > 0) return;
+    groupFailed_ = false;
+    Use use(begin_);
+    if (int rc = sqlite3_step(*use); rc != SQLITE_DONE) {
+      // Writing the group's keys one by one would break its all-or-nothing promise.
+      groupFailed_ = true;
+      failure("cannot begin a group of writes; the group is dropped", rc);
+    }
+  }
+
+  void commitGroup() override {
+    if (groupDepth_ == 0) {
+      reportError("progress store: commit without a group");
+      return;
+    }
+    if (--groupDepth_ > 0) return;
+    if (groupFailed_) return;
+    Use use(commit_);
+    if (int rc = sqlite3_step(*use); rc != SQLITE_DONE) {
+      failure("cannot commit a group of writes; the group is dropped", rc);
+      abandonGroup();
+    }
+  }
+
+ private:
+  // Reads a row's value into e; false for a row the readers cannot trust (a file edited by
+  // hand), which then reads as never written.
+  static bool rowValue(sqlite3_stmt* stmt, int col, StoreEntry& e) {
+    int kind = sqlite3_column_int(stmt, col);
+    if (kind == kKindInt && sqlite3_column_type(stmt, col + 1) == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(stmt, col + 1);
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return false;
+      e.kind = StoreKind::Int;
+      e.intValue = static_cast<int32_t>(v);
+      return true;
+    }
+    if (kind == kKindString && sqlite3_column_type(stmt, col + 2) == SQLITE_TEXT) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col + 2));
+      e.kind = StoreKind::String;
+      e.stringValue.assign(text ? text : "", sqlite3_column_bytes(stmt, col + 2));
+      return true;
+    }
+    return false;
+  }
+
+  bool read(const std::string& key, StoreEntry& e) {
+    Use use(select_);
+    sqlite3_bind_text(*use, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(*use);
+    if (rc == SQLITE_ROW) return rowValue(*use, 0, e);
+    if (rc != SQLITE_DONE) failure("cannot read " + key, rc);
+    return false;
+  }
+
+  void write(const StoreEntry& e) {
+    if (groupDepth_ > 0 && groupFailed_) {
+      reportError("progress store: " + e.key + " not saved (its group was dropped)");
+      return;
+    }
+    int rc;
+    {
+      Use use(upsert_);
+      sqlite3_bind_text(*use, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+      if (e.kind == StoreKind::Int) {
+        sqlite3_bind_int(*use, 2, kKindInt);
+        sqlite3_bind_int(*use, 3, e.intValue);
+        sqlite3_bind_null(*use, 4);
+      } else {
+        sqlite3_bind_int(*use, 2, kKindString);
+        sqlite3_bind_null(*use, 3);
+        sqlite3_bind_text(*use, 4, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
+                          SQLITE_STATIC);
+      }
+      rc = sqlite3_step(*use);
+    }
+    if (rc == SQLITE_DONE) {
+      reportWrite(e);
+      return;
+    }
+    failure(e.key + " not saved", rc);
+    if (groupDepth_ > 0) abandonGroup();
+  }
+
+  void abandonGroup() {
+    groupFailed_ = true;
+    if (!sqlite3_get_autocommit(db_)) {
+      Use use(rollback_);
+      sqlite3_step(*use);
+    }
+  }
+
+  void failure(const std::string& what, int rc) {
+    reportError("progress store " + path_ + ": " + what + ": " + describe(db_, rc));
+  }
+
+  // Declared first so that it closes after the statements are finalized.
+  Connection conn_;
+  sqlite3* db_;
+  std::string path_;
+  Statement select_, upsert_, list_, begin_, commit_, rollback_;
+  int groupDepth_ = 0;
+  bool groupFailed_ = false;
+};
+
+// Opens path and says what it holds. On Failed the error is set and no connection is kept.
+Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection& conn) {
+  int rc =
+      sqlite3_open_v2(path.c_str(), &conn.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return {Verdict::Failed, describe(conn.db, rc)};
+  sqlite3_extended_result_codes(conn.db, 1);
+  sqlite3_busy_timeout(conn.db, busyTimeoutMs);
+  sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // A file we may not write opens read-only without complaint; the game could not save.
+  if (sqlite3_db_readonly(conn.db, "main") == 1) return {Verdict::Failed, "the file is read-only"};
+  return inspect(conn.db);
+}
+
+// Sets the file up for use: WAL, the sync level, and the table for an empty file.
+int configure(sqlite3* db, bool empty, std::string& error) {
+  std::string mode;
+  int rc = run(db, "PRAGMA journal_mode=WAL", &mode);
+  if (rc == SQLITE_OK && mode != "wal") {
+    error = "cannot switch to write-ahead logging (journal mode " + mode + ")";
+    return SQLITE_ERROR;
+  }
+  // NORMAL is the default under WAL in some builds only; say it.
+  if (rc == SQLITE_OK) rc = run(db, "PRAGMA synchronous=NORMAL");
+  if (rc == SQLITE_OK && empty) {
+    std::string setup = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                        "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                        "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
+    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+  }
+  if (rc != SQLITE_OK) error = describe(db, rc);
+  if (rc == SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return rc;
+}
+
+}  // namespace
+
+StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOptions& options) {
+  StoreOpenResult result;
+  auto fail = [&](const std::string& reason) {
+    result.error = "cannot open the progress store " + path + ": " + reason;
+    return std::move(result);
+  };
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
+
+  Connection conn;
+  Inspection found = openAndInspect(path, options.busyTimeoutMs, conn);
+  if (found.verdict == Verdict::NotAStore) {
+    conn.close();
+    std::string target, error;
+    if (!moveAside(path, target, error)) return fail(found.reason + "; " + error);
+    result.warnings.push_back("the progress store " + path + " could not be read (" + found.reason +
+                              "); it was moved to " + target + " and a fresh store was started");
+    found = openAndInspect(path, options.busyTimeoutMs, conn);
+    if (found.verdict == Verdict::NotAStore) return fail(found.reason);
+  }
+  if (found.verdict == Verdict::Failed) return fail(found.reason);
+
+  std::string error;
+  if (configure(conn.db, found.verdict == Verdict::Empty, error) != SQLITE_OK) return fail(error);
+
+  auto store = std::make_unique<SqliteStore>(conn.db, path);
+  conn.db = nullptr;
+  if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+  result.store = std::move(store);
+  return result;
+}
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#pragma once
+// The progress store: everything the game remembers between runs, as 32-bit integers and strings
+// by case-sensitive key. Two back ends: an in-memory one (tests, throwaway runs) and an SQLite
+// file that survives a killed process.
+//
+// The game never checks a stored value and never handles an error, so nothing here throws:
+// a failure at run time is reported through onError and the game carries on.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class StoreKind { Int, String };
+
+struct StoreEntry {
+  std::string key;
+  StoreKind kind = StoreKind::Int;
+  int32_t intValue = 0;
+  std::string stringValue;
+
+  bool operator==(const StoreEntry&) const = default;
+};
+
+class ProgressStore {
+ public:
+  virtual ~ProgressStore() = default;
+
+  // A key never written reads 0 / "". A key written with the other kind reads as the default
+  // too; writing it with the other kind replaces the old value and kind.
+  virtual int32_t getInt(const std::string& key) = 0;
+  virtual void setInt(const std::string& key, int32_t value) = 0;
+  virtual std::string getString(const std::string& key) = 0;
+  virtual void setString(const std::string& key, const std::string& value) = 0;
+
+  // Every stored key, sorted by key (byte order).
+  virtual std::vector<StoreEntry> entries() = 0;
+
+  // Groups writes: they land together or not at all. Groups nest; only the outermost commit
+  // makes them durable. Reads inside a group see the group's writes.
+  virtual void beginGroup() = 0;
+  virtual void commitGroup() = 0;
+
+  // Told after every successful write, in write order (the run's trace listens here).
+  std::function<void(const StoreEntry&)> onWrite;
+  // Told of every failure at run time, one line each. Empty: the failure goes to the game's log
+  // as a warning.
+  std::function<void(const std::string&)> onError;
+
+ protected:
+  void reportWrite(const StoreEntry& entry);
+  void reportError(const std::string& message);
+};
+
+// Scoped group: begins in the constructor, commits in the destructor.
+class StoreGroup {
+ public:
+  explicit StoreGroup(ProgressStore& store) : store_(store) { store_.beginGroup(); }
+  ~StoreGroup() { store_.commitGroup(); }
+  StoreGroup(const StoreGroup&) = delete;
+  StoreGroup& operator=(const StoreGroup&) = delete;
+
+ private:
+  ProgressStore& store_;
+};
+
+class MemoryStore : public ProgressStore {
+ public:
+  int32_t getInt(const std::string& key) override;
+  void setInt(const std::string& key, int32_t value) override;
+  std::string getString(const std::string& key) override;
+  void setString(const std::string& key, const std::string& value) override;
+  std::vector<StoreEntry> entries() override;
+  void beginGroup() override;
+  void commitGroup() override;
+
+ private:
+  std::map<std::string, StoreEntry, std::less<>> entries_;
+  int groupDepth_ = 0;
+};
+
+struct SqliteStoreOptions {
+  // How long a write waits for another process holding the file before it gives up.
+  int busyTimeoutMs = 3000;
+};
+
+struct StoreOpenResult {
+  std::unique_ptr<ProgressStore> store;  // null when error is set
+  std::string error;                     // one line
+  std::vector<std::string> warnings;     // e.g. an unreadable file that was moved aside
+};
+
+// Opens the SQLite store at path, creating the file if needed (not its folder). A file that is
+// not a readable store of ours (garbage, truncated, another program's database) is renamed next
+// to itself as "<name>.corrupt-YYYYMMDD-HHMMSS" (with "-2", "-3"... if that name is taken; never
+// overwriting anything), a warning says so, and a fresh store is created. A path that cannot be
+// created or written, or a file held by another process beyond the busy timeout, gives an error
+// and no store.
+StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOptions& options = {});
+
+}  // namespace eng
