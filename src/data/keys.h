@@ -1,0 +1,74 @@
+#pragma once
+// The progress store's key set: every key the game reads or writes, its kind, how long it
+// lives and which values the game itself produces. Keys are case-sensitive and spelled exactly
+// as here; a key never written reads 0 or empty, and the game relies on those defaults.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string_view>
+
+#include "platform/store/store.h"
+
+namespace data {
+
+// The names of the keys other than the weapons' ownership keys, which are the weapon names.
+namespace key {
+inline constexpr char lvl[] = "lvl";                  // levels won
+inline constexpr char lvl_fake[] = "lvl_fake";        // display cycle position, 0 to 90
+inline constexpr char lvl_counter[] = "lvl_counter";  // level cycle position, 1 to 15 (0 = 1)
+inline constexpr char Coin[] = "Coin";
+inline constexpr char Perfecthit[] = "Perfecthit";
+inline constexpr char Perfectreward[] = "Perfectreward";
+inline constexpr char Perfectreward_def[] = "Perfectreward_def";
+inline constexpr char Enemykilled[] = "Enemykilled";
+inline constexpr char WeaponPrice[] = "WeaponPrice";  // index into kPriceLadder
+inline constexpr char UnlockAmount[] = "UnlockAmount";
+inline constexpr char btn1_100coin[] = "btn1_100coin";
+inline constexpr char btn2_100coin[] = "btn2_100coin";
+inline constexpr char Weapon[] = "Weapon";  // the equipped weapon's name, empty for none
+}  // namespace key
+
+// The ten shop prices, asked in turn, one per shop visit.
+inline constexpr std::array<int32_t, 10> kPriceLadder{600,  750,  1050, 1350, 1800,
+                                                      2250, 2900, 3800, 4900, 6400};
+
+enum class KeyLife {
+  Lifetime,       // carried across levels and runs
+  PerAttempt,     // reset at every start of the gameplay scene, consumed by the win
+  TransientFlag,  // set while a rewarded ad is awaited; survives a stop, like any key
+};
+
+// What a string key may hold, as far as the game writes it.
+enum class StringValues {
+  NotAString,
+  EmptyOrWeaponName,  // "Weapon"
+  EmptyOrOwnName,     // ownership keys
+};
+
+struct KeyInfo {
+  std::string_view name;
+  eng::StoreKind kind;
+  KeyLife life;
+  // Integer keys: the values the game produces lie in [minValue, maxValue], multiples of step.
+  int32_t minValue = 0;
+  int32_t maxValue = 0;
+  int32_t step = 1;
+  StringValues strings = StringValues::NotAString;
+  std::string_view meaning;
+};
+
+inline constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
+
+// Every key: the thirteen named ones, then the 37 ownership keys in catalogue order.
+std::span<const KeyInfo> allKeys();
+
+// The key of that exact name; null for a name the game never uses.
+const KeyInfo* findKey(std::string_view name);
+
+// Whether the game itself could have produced the value. Stored values outside these ranges
+// come only from outside (an edited file, the store tool).
+bool isProducedValue(const KeyInfo& key, int32_t value);
+bool isProducedValue(const KeyInfo& key, std::string_view value);
+
+}  // namespace data
