@@ -6,6 +6,9 @@
 namespace eng {
 
 namespace {
+// A deadline that falls on a frame is met by that frame, whatever the rounding of the clock.
+constexpr double kSlack = 1e-9;
+
 const char* resultName(AdResult r) {
   switch (r) {
     case AdResult::Finished:
@@ -71,7 +74,7 @@ void AdService::finishShowing(AdResult result) {
 }
 
 void AdService::advance() {
-  if (initializing_ && now_ >= initDueAt_) {
+  if (initializing_ && now_ + kSlack >= initDueAt_) {
     initializing_ = false;
     if (settings.initSucceeds) {
       initialized_ = true;
@@ -81,7 +84,7 @@ void AdService::advance() {
       queue(Kind::Error, "the ad service failed to initialise");
     }
   }
-  if (showing_ && !settings.interactive && now_ >= showing_->startTime + showing_->length)
+  if (showing_ && !settings.interactive && now_ + kSlack >= showing_->startTime + showing_->length)
     finishShowing(settings.outcome);
 }
 
