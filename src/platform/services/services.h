@@ -163,7 +163,7 @@ class DependencyCheck {
 
   // Runs `continuation` once the check completes, on the worker thread that completes it. If
   // the check is already complete, it runs at once, on the calling thread, before then()
-  // returns. Continuations run in the order attached.
+  // returns. Those attached before completion run in the order attached.
   void then(Continuation continuation);
 
  private:
