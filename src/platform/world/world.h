@@ -1,7 +1,9 @@
 #pragma once
 // 3D scene components: cameras, meshes, lights, per-theme environment and particle systems.
 // They hold what to draw; the front end draws them, and a headless run never does.
+#include <cstdint>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -19,8 +21,10 @@ class Camera : public Component {
   // Width over height of what it draws (the screen's).
   static float aspect();
 
-  // The first active, enabled camera on an object tagged "MainCamera".
+  // The first active, enabled camera on an object tagged "MainCamera" in the active scene.
   static Camera* main();
+
+  std::type_index registryType() const override { return typeid(Camera); }
 
  private:
   float fov_ = 60;
@@ -66,31 +70,45 @@ class ParticleSystem : public Component {
   // Settings.
   bool looping = true;
   bool playOnAwake = false;
-  float duration = 1;            // seconds of emission per cycle
-  float rate = 50;               // particles a second while emitting
-  int burst = 0;                 // particles emitted at once when played
+  float duration = 1;  // seconds of emission per cycle
+  float rate = 50;     // particles a second while emitting
+  int burst = 0;       // particles emitted at once when played
   int maxParticles = 1000;
   float lifetime = 1;
   float startSpeed = 1;
   float startSize = 0.1f;
   Vec3 gravity{0, -9.8f, 0};
-  Vec3 boxSize{1, 0, 1};         // emission box around the object
-  Vec3 direction{0, 1, 0};       // launch direction (spread added)
+  Vec3 boxSize{1, 0, 1};    // emission box around the object
+  Vec3 direction{0, 1, 0};  // launch direction (spread added)
   float spread = 0.3f;
   Color color{1, 1, 1, 1};
-  bool stretch = false;          // drawn as streaks (rain)
+  bool stretch = false;  // drawn as streaks (rain)
 
+  // Starts an emission cycle (with its burst), unless one is running. Particles already alive
+  // carry on.
   void play();
+  // Ends emission; the particles alive live out their lifetime.
   void stop();
+  // From play() until stop(), or until a cycle that does not loop has ended and its last
+  // particle has died.
   bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return emitting_; }
+  // Advances the particles by dt and emits the new ones.
   void simulate(float dt);
   const std::vector<Particle>& particles() const { return particles_; }
 
+  std::type_index registryType() const override { return typeid(ParticleSystem); }
+
  protected:
   void onAttached() override;
+  void onActiveChanged(bool nowActive) override;
 
  private:
-  bool playing_ = false;
+  friend class ParticleSystems;
+  void emit(int count);
+  float random01();
+
+  bool playing_ = false, emitting_ = false, awoken_ = false;
   float time_ = 0, emitCarry_ = 0;
   uint64_t rng_ = 0x853c49e6748fea9bULL;
   std::vector<Particle> particles_;
