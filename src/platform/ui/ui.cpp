@@ -27,14 +27,29 @@ ParentFrame frameOf(const SceneObject* parent) {
 
 Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) { return a + (b - a) * t; }
 
-// Depth first in draw order; an inactive or dying object hides its whole subtree.
+// Depth first in draw order, with each object's world matrix built from its parent's; an
+// inactive or dying object hides its whole subtree.
 template <class F>
-void walkDrawables(SceneObject& o, F& fn) {
+void walkDrawables(SceneObject& o, const Mat4& parentWorld, F& fn) {
   if (!o.activeInHierarchy() || o.destroyed()) return;
-  if (o.get<RectTransform>())
+  Mat4 world = parentWorld * o.transform().localMatrix();
+  if (const auto* r = o.get<RectTransform>())
     for (auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(o, *g);
-  for (int i = 0; i < o.childCount(); ++i) walkDrawables(o.child(i), fn);
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) fn(o, *g, *r, world);
+  for (int i = 0; i < o.childCount(); ++i) walkDrawables(o.child(i), world, fn);
+}
+
+// Whether a world point falls inside a rectangle placed by `world`, seen straight from the
+// screen: the x-y part of the matrix is inverted. A rectangle scaled to nothing or turned
+// edge-on covers no point.
+bool rectContains(Vec4 r, const Mat4& world, Vec2 point) {
+  Vec2 ax(world[0]), ay(world[1]), origin(world[3]);
+  float det = ax.x * ay.y - ax.y * ay.x;
+  if (det == 0 || !std::isfinite(det)) return false;
+  Vec2 d = point - origin;
+  float lx = (d.x * ay.y - d.y * ay.x) / det;
+  float ly = (ax.x * d.y - ax.y * d.x) / det;
+  return lx >= r.x && lx <= r.x + r.z && ly >= r.y && ly <= r.y + r.w;
 }
 
 // Screen height used for objects outside any canvas.
@@ -103,17 +118,7 @@ bool RectTransform::containsScreenPoint(Vec2 screen) const {
   const Canvas* canvas = Canvas::of(object());
   Vec2 world =
       canvas ? canvas->screenToWorld(screen) : Vec2(screen.x, fallbackScreenHeight() - screen.y);
-  // The rectangle's plane seen straight from the screen: invert the x-y part of the world
-  // matrix. A rectangle scaled to nothing or turned edge-on covers no point.
-  Mat4 m = transform().localToWorld();
-  Vec2 ax(m[0]), ay(m[1]), origin(m[3]);
-  float det = ax.x * ay.y - ax.y * ay.x;
-  if (det == 0 || !std::isfinite(det)) return false;
-  Vec2 d = world - origin;
-  float lx = (d.x * ay.y - d.y * ay.x) / det;
-  float ly = (ax.x * d.y - ax.y * d.x) / det;
-  Vec4 r = rect();
-  return lx >= r.x && lx <= r.x + r.z && ly >= r.y && ly <= r.y + r.w;
+  return rectContains(rect(), transform().localToWorld(), world);
 }
 
 // ---- Canvas ---------------------------------------------------------------------------------
@@ -219,7 +224,8 @@ std::vector<Canvas*> EventSystem::canvases(Scene& scene) {
 
 void EventSystem::forEachDrawable(Canvas& canvas,
                                   const std::function<void(SceneObject&, Graphic&)>& fn) {
-  walkDrawables(canvas.object(), fn);
+  auto each = [&](SceneObject& o, Graphic& g, const RectTransform&, const Mat4&) { fn(o, g); };
+  walkDrawables(canvas.object(), Mat4(1), each);
 }
 
 Graphic* EventSystem::raycast(Scene& scene, Vec2 screen) {
@@ -227,10 +233,11 @@ Graphic* EventSystem::raycast(Scene& scene, Vec2 screen) {
   auto list = canvases(scene);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     Graphic* top = nullptr;
-    auto hit = [&](SceneObject& o, Graphic& g) {
-      if (g.raycastTarget && o.get<RectTransform>()->containsScreenPoint(screen)) top = &g;
+    Vec2 world = (*it)->screenToWorld(screen);
+    auto hit = [&](SceneObject&, Graphic& g, const RectTransform& r, const Mat4& m) {
+      if (g.raycastTarget && rectContains(r.rect(), m, world)) top = &g;
     };
-    walkDrawables((*it)->object(), hit);
+    walkDrawables((*it)->object(), Mat4(1), hit);
     if (top) return top;
   }
   return nullptr;
