@@ -1,1 +1,54 @@
-int main() { return 0; }
+// relic-skirmish: the game in a window, a scripted or autoplayed headless run, or the store tool.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/data_dir.h"
+#include "app/headless.h"
+#include "app/options.h"
+#include "app/store_command.h"
+
+#ifndef RELIC_VERSION
+#define RELIC_VERSION "dev"
+#endif
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = app::parseOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "relic-skirmish: " << parsed.error << "\n(see relic-skirmish --help)\n";
+    return 2;
+  }
+  const app::Options& o = parsed.options;
+  using Mode = app::Options::Mode;
+  switch (o.mode) {
+    case Mode::Help:
+      std::cout << app::usage();
+      return 0;
+    case Mode::Version:
+      std::cout << "relic-skirmish " << RELIC_VERSION << '\n';
+      return 0;
+    case Mode::Store: {
+      auto dir = app::prepareDataDir(o.dataDir);
+      if (!dir.error.empty()) {
+        std::cerr << "relic-skirmish: " << dir.error << '\n';
+        return 1;
+      }
+      auto opened = app::openProgressStore(dir.path);
+      if (!opened.store) {
+        std::cerr << "relic-skirmish: " << opened.error << '\n';
+        return 1;
+      }
+      for (const auto& w : opened.warnings) std::cerr << "warning: " << w << '\n';
+      return app::runStoreCommand(o.storeArgs, *opened.store, std::cout, std::cerr);
+    }
+    case Mode::Script:
+      return app::runScriptHeadless(o);
+    case Mode::Autoplay:
+      std::cerr << "relic-skirmish: --autoplay is not built yet\n";
+      return 2;
+    case Mode::Play:
+      return app::runHeadlessStart(o);
+  }
+  return 0;
+}

@@ -12,6 +12,7 @@ Engine::Engine(ProgressStore& s, EngineConfig config) : store(s), config_(std::m
   assert(!gEngine && "one engine at a time");
   gEngine = this;
   runtime.random.seed(config_.seed);
+  if (!config_.dataDir.empty()) analytics.setOutputFolder(config_.dataDir);
   store.onWrite = [this](const StoreEntry& e) {
     Json f;
     f["key"] = e.key;
@@ -48,10 +49,10 @@ bool Engine::exists() { return gEngine != nullptr; }
 
 void Engine::boot(const std::string& sceneName) {
   runtime.scenes.loadAsync(sceneName);
-  runtime.scenes.applyPending();
+  if (runtime.scenes.applyPending()) startBehaviours(*runtime.scenes.active());
 }
 
-void Engine::updateBehaviours(Scene& scene) {
+void Engine::startBehaviours(Scene& scene) {
   // The registry may grow while hooks run (objects created mid-frame); those wait for the next
   // frame. Destruction is deferred to the end of the frame, so the pointers stay valid.
   const auto& list = scene.registry<Behaviour>();
@@ -63,6 +64,12 @@ void Engine::updateBehaviours(Scene& scene) {
       b->start();
     }
   }
+}
+
+void Engine::updateBehaviours(Scene& scene) {
+  startBehaviours(scene);
+  const auto& list = scene.registry<Behaviour>();
+  size_t n = list.size();
   for (size_t i = 0; i < n && i < list.size(); ++i) {
     auto* b = static_cast<Behaviour*>(list[i]);
     if (b->started_ && b->isActiveAndEnabled() && !b->object().destroyed()) b->update();
@@ -122,7 +129,8 @@ void Engine::frame(double delta, bool fixedStep) {
   // 11. Destruction and scene replacement happen here and nowhere else: nothing above ever
   //     sees a half-destroyed object or half-replaced scene.
   if ((scene = runtime.scenes.active()) && scene->destroyPending()) runtime.scheduler.purgeDead();
-  runtime.scenes.applyPending();
+  //     A new scene's behaviours start at once, so the scene is complete before its first frame.
+  if (runtime.scenes.applyPending()) startBehaviours(*runtime.scenes.active());
 
   // 12. Draw or trace.
   if (onFrameEnd) onFrameEnd();

@@ -50,6 +50,7 @@ class Engine {
   AnalyticsService analytics;
 
  private:
+  void startBehaviours(Scene& scene);
   void updateBehaviours(Scene& scene);
   void lateUpdateBehaviours(Scene& scene);
   EngineConfig config_;

@@ -1,0 +1,75 @@
+#include "app/game_probe.h"
+
+#include "battle/game_handler.h"
+#include "battle/judgement.h"
+#include "level/ui_handler.h"
+#include "platform/anim/anim.h"
+#include "platform/ui/ui.h"
+
+namespace app::probe {
+
+namespace {
+// The class-wide references are cleared when their scene goes, so they are never stale.
+GameHandler* game() { return GameHandler::GameHandlerCls; }
+}  // namespace
+
+std::optional<BarView> raisedBar(bool attack) {
+  GameHandler* g = game();
+  if (!g || g->mode != (attack ? "Attack" : "Defence")) return std::nullopt;
+  int n = g->RandomAttacK_Defecne_bar_Number;
+  if (n < 0 || n >= battle::kBarsPerKind) return std::nullopt;
+  eng::SceneObject* bar = attack ? g->UIAttackBar[static_cast<size_t>(n)] : g->UIDefenceBar[static_cast<size_t>(n)];
+  if (!bar || !bar->activeInHierarchy()) return std::nullopt;
+  BarView v;
+  v.attack = attack;
+  v.index = n;
+  int needle = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
+  v.needleX = bar->child(needle).get<eng::RectTransform>()->anchoredPosition().x;
+  auto* anim = bar->get<eng::AnimationController>();
+  v.moving = anim && anim->enabled();
+  const battle::BarWindows& w = attack ? battle::attackWindows(n) : battle::defenceWindows(n);
+  v.rightMin = w.right.lo.value;
+  v.rightMax = w.right.hi.value;
+  v.perfectMin = w.perfect.lo.value;
+  v.perfectMax = w.perfect.hi.value;
+  return v;
+}
+
+std::optional<BarView> raisedBar() {
+  if (auto bar = raisedBar(true)) return bar;
+  return raisedBar(false);
+}
+
+std::optional<std::string> mode() {
+  GameHandler* g = game();
+  if (!g) return std::nullopt;
+  return g->mode;
+}
+
+std::optional<std::string> action() {
+  GameHandler* g = game();
+  if (!g) return std::nullopt;
+  return g->action;
+}
+
+std::optional<bool> running() {
+  UIHandler* u = UIHandler::UiHandlerCls;
+  if (!u) return std::nullopt;
+  return u->GameState;
+}
+
+Zone zoneOf(const BarView& bar) {
+  const battle::BarWindows& w = bar.attack ? battle::attackWindows(bar.index) : battle::defenceWindows(bar.index);
+  switch (battle::judge(w, bar.needleX)) {
+    case battle::Verdict::Perfect:
+      return Zone::Perfect;
+    case battle::Verdict::Right:
+      return Zone::Right;
+    default:
+      return Zone::Wrong;
+  }
+}
+
+const char* zoneName(Zone z) { return z == Zone::Perfect ? "perfect" : z == Zone::Right ? "right" : "wrong"; }
+
+}  // namespace app::probe

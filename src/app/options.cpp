@@ -1,0 +1,113 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string usage() {
+  return "usage: relic-skirmish [options]\n"
+         "       relic-skirmish --headless --script FILE [--trace FILE|-] [--fps N]\n"
+         "       relic-skirmish --headless --autoplay N [--skill S]\n"
+         "       relic-skirmish store list | get KEY | set KEY VALUE\n"
+         "options:\n"
+         "  --data-dir DIR     where the progress store and logs live\n"
+         "  --seed N           seed of the random generator (a seed replays a run)\n"
+         "  --fullscreen       open the window full screen\n"
+         "  --headless         run without a window\n"
+         "  --script FILE      play a scenario script\n"
+         "  --trace FILE       write the run's trace (- for standard output)\n"
+         "  --fps N            frames a second of a scripted run (default 60)\n"
+         "  --autoplay N       let a bot play N levels\n"
+         "  --skill S          the bot's timing skill, 0 to 1 (default 0.7)\n"
+         "  --ad-app-id ID     the ad service's app identifier\n"
+         "  --ad-test-mode B   the ad service's test mode (on/off)\n"
+         "  --help, --version\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  bool scriptGiven = false, autoplayGiven = false, storeGiven = false;
+  auto fail = [&](std::string msg) {
+    r.error = std::move(msg);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (storeGiven && (a.empty() || a[0] != '-' || a == "-")) {
+      o.storeArgs.push_back(a);
+    } else if (a == "store" && !storeGiven) {
+      storeGiven = true;
+    } else if (a == "--help" || a == "-h") {
+      o.mode = Options::Mode::Help;
+      return r;
+    } else if (a == "--version") {
+      o.mode = Options::Mode::Version;
+      return r;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--seed") {
+      uint64_t s;
+      if (!value(v) || !parseNumber(v, s)) return fail("--seed needs a non-negative integer");
+      o.seed = s;
+    } else if (a == "--fps") {
+      if (!value(v) || !parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+        return fail("--fps needs an integer from 1 to 1000");
+    } else if (a == "--script") {
+      if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+      scriptGiven = true;
+    } else if (a == "--trace") {
+      if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file or -");
+    } else if (a == "--autoplay") {
+      if (!value(v) || !parseNumber(v, o.autoplayLevels) || o.autoplayLevels < 0)
+        return fail("--autoplay needs a number of levels");
+      autoplayGiven = true;
+    } else if (a == "--skill") {
+      if (!value(v) || !parseNumber(v, o.skill) || !(o.skill >= 0 && o.skill <= 1))
+        return fail("--skill needs a number from 0 to 1");
+    } else if (a == "--ad-app-id") {
+      if (!value(o.adAppId) || o.adAppId.empty()) return fail("--ad-app-id needs an identifier");
+    } else if (a == "--ad-test-mode") {
+      if (!value(v)) return fail("--ad-test-mode needs on or off");
+      if (v == "on" || v == "true" || v == "1")
+        o.adTestMode = true;
+      else if (v == "off" || v == "false" || v == "0")
+        o.adTestMode = false;
+      else
+        return fail("--ad-test-mode needs on or off");
+    } else {
+      return fail("unknown option " + a);
+    }
+  }
+  if (storeGiven + scriptGiven + autoplayGiven > 1)
+    return fail("choose one of store, --script and --autoplay");
+  if (storeGiven) {
+    o.mode = Options::Mode::Store;
+  } else if (scriptGiven) {
+    o.mode = Options::Mode::Script;
+  } else if (autoplayGiven) {
+    if (!o.headless) return fail("--autoplay runs headless: add --headless");
+    o.mode = Options::Mode::Autoplay;
+  }
+  return r;
+}
+
+}  // namespace app

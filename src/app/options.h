@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  enum class Mode { Play, Script, Autoplay, Store, Help, Version };
+  Mode mode = Mode::Play;
+  bool headless = false;
+  bool fullscreen = false;
+  std::string dataDir;  // empty: the default folder
+  std::optional<uint64_t> seed;
+  int fps = 60;
+  std::string script;
+  std::string trace;  // "-" for standard output
+  int autoplayLevels = 0;
+  float skill = 0.7f;
+  std::string adAppId;  // empty: the build's default
+  std::optional<bool> adTestMode;
+  std::vector<std::string> storeArgs;  // after "store"
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: a usage error
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace app

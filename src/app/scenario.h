@@ -1,0 +1,66 @@
+#pragma once
+// The scenario language: one command a line, run frame by frame against the real game.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace app {
+
+struct Condition {
+  enum class Kind {
+    Scene, Active, Inactive, AttackBar, DefenceBar, Mode, Action, Running, Stopped, Store, Text,
+    Interactable, Log, Event
+  };
+  Kind kind = Kind::Scene;
+  bool negate = false;
+  std::vector<std::string> args;
+};
+
+struct Command {
+  enum class Kind { Wait, WaitFor, Tap, TapZone, Click, StoreSet, Ads, Analytics, Expect, Screenshot };
+  Kind kind = Kind::Wait;
+  int line = 0;
+  double seconds = 0;
+  std::vector<std::string> args;
+  Condition condition;
+};
+
+struct Script {
+  std::string file;
+  std::vector<Command> commands;
+};
+
+// Splits a line into words; a word in double quotes may hold spaces (\" and \\ escape).
+// Returns false on an unterminated quote.
+bool splitWords(const std::string& line, std::vector<std::string>& words);
+
+// Checks the whole script before anything runs. On error returns "FILE:LINE: reason".
+std::optional<std::string> parseScript(const std::string& text, const std::string& file, Script& out);
+
+class ScenarioRunner {
+ public:
+  struct Hooks {
+    std::function<void()> frame;                                       // runs one frame
+    std::function<std::optional<std::string>(const std::string&)> screenshot;  // error text
+  };
+  ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps);
+  ~ScenarioRunner();
+  // Runs every command; on failure returns "FILE:LINE: reason".
+  std::optional<std::string> run(const Script& script);
+  // Whether the condition holds now; on a condition that cannot be evaluated, why not.
+  bool holds(const Condition& c, std::string* why = nullptr) const;
+
+ private:
+  std::optional<std::string> execute(const Command& c);
+  eng::Engine& engine_;
+  Hooks hooks_;
+  int fps_;
+  int subscription_;
+  std::vector<std::string> logLines_;
+  std::vector<eng::Json> events_;
+};
+
+}  // namespace app

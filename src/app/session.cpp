@@ -1,0 +1,47 @@
+#include "app/session.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "app/data_dir.h"
+#include "scenes/scene_names.h"
+#include "scenes/scenes.h"
+#include "services/ad_config.h"
+
+namespace app {
+
+std::unique_ptr<Session> Session::open(const Options& options, bool headless, std::string& error) {
+  std::unique_ptr<Session> s(new Session());
+  auto dir = prepareDataDir(options.dataDir);
+  if (!dir.error.empty()) {
+    error = dir.error;
+    return nullptr;
+  }
+  s->dataDir_ = dir.path;
+  auto opened = openProgressStore(s->dataDir_);
+  if (!opened.store) {
+    error = opened.error;
+    return nullptr;
+  }
+  for (const auto& w : opened.warnings) std::cerr << "warning: " << w << '\n';
+  s->store_ = std::move(opened.store);
+
+  uint64_t seed = options.seed ? *options.seed
+                  : headless   ? 1
+                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  s->engine_ = std::make_unique<eng::Engine>(*s->store_, eng::EngineConfig{seed, s->dataDir_});
+  s->engine_->physics.simulateParticles = !headless;
+  if (!options.adAppId.empty()) AdConfig::appId = options.adAppId;
+  if (options.adTestMode) AdConfig::testMode = *options.adTestMode;
+  scenes::registerAll(s->engine_->runtime.scenes);
+  return s;
+}
+
+Session::~Session() {
+  engine_.reset();
+  store_.reset();
+}
+
+void Session::boot() { engine_->boot(scenes::kBoot); }
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#include "app/trace.h"
+
+namespace app {
+
+TraceWriter::TraceWriter(eng::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+  subscription_ = engine_.runtime.journal.subscribe(
+      [this](const std::string& type, const eng::Json& fields) { write(type, fields); });
+}
+
+TraceWriter::~TraceWriter() { engine_.runtime.journal.unsubscribe(subscription_); }
+
+void TraceWriter::write(const std::string& type, const eng::Json& fields) {
+  eng::Json line;
+  line["frame"] = engine_.runtime.clock.frameCount();
+  line["t"] = engine_.runtime.clock.realTime();
+  line["type"] = type;
+  for (auto& [k, v] : fields.items()) line[k] = v;
+  out_ << line.dump() << '\n';
+}
+
+void TraceWriter::writeEnd() {
+  eng::Json store = eng::Json::object();
+  for (const auto& e : engine_.store.entries()) {
+    if (e.kind == eng::StoreKind::Int)
+      store[e.key] = e.intValue;
+    else
+      store[e.key] = e.stringValue;
+  }
+  eng::Json f;
+  f["store"] = store;
+  write("end", f);
+  out_.flush();
+}
+
+}  // namespace app

@@ -1,0 +1,259 @@
+#include "battle/game_handler.h"
+
+#include <cmath>
+
+#include "battle/character_handler.h"
+#include "battle/enemy_handler.h"
+#include "battle/judgement.h"
+#include "level/ui_handler.h"
+#include "platform/engine/engine.h"
+#include "platform/tween/tween.h"
+
+using namespace eng;
+
+namespace {
+constexpr float kRunSpeed = 5.0f;
+
+const char* verdictName(battle::Verdict v) {
+  switch (v) {
+    case battle::Verdict::Perfect:
+      return "perfect";
+    case battle::Verdict::Right:
+      return "right";
+    default:
+      return "wrong";
+  }
+}
+
+void traceJudgement(const char* bar, int index, float x, battle::Verdict v) {
+  Json f;
+  f["bar"] = bar;
+  f["index"] = index;
+  f["x"] = x;
+  f["result"] = verdictName(v);
+  Runtime::current().journal.emit("judge", f);
+}
+}  // namespace
+
+EnemyHandler* currentEnemyHandler() {
+  GameHandler* g = GameHandler::GameHandlerCls;
+  return g && g->Enemy ? g->Enemy->get<EnemyHandler>() : nullptr;
+}
+
+GameHandler::GameHandler() {
+  expose("CountEnemies", &GameHandler::CountEnemies);
+  expose("SetCombat", &GameHandler::SetCombat);
+  expose("ShowBossDamage", &GameHandler::ShowBossDamage);
+}
+
+void GameHandler::start() {
+  Scene& scene = object().scene();
+  Player = scene.find("Player");
+  GameHandlerCls = this;
+  mode = "Run";
+  TargetPoint = &scene.find("EndPoint")->transform();
+  invoke("CountEnemies", 2.0f);
+  PlayerAnim = Player->get<AnimationController>();
+  PlayerAnim->setBool("Idle", true);
+  FollowCam = Camera::main();
+  ZDistance = -3.5f;
+  defend_particle = scene.find("DefendParticle")->get<ParticleSystem>();
+  Shield = false;
+
+  int lvl = store().getInt("lvl");
+  if (lvl <= 5) {
+    easy = true;
+    bossBlood = 4;
+  } else if (lvl <= 15) {
+    normal = true;
+    bossBlood = 6;
+  } else {
+    hard = true;
+    bossBlood = 7;
+  }
+}
+
+void GameHandler::onDestroy() {
+  if (GameHandlerCls == this) GameHandlerCls = nullptr;
+}
+
+Camera& GameHandler::fovCamera() const { return *FollowCam->object().child(0).get<Camera>(); }
+
+void GameHandler::CountEnemies() {
+  Scene& scene = object().scene();
+  for (SceneObject* e : scene.findAllWithTag("enemyman")) enemies.push_back(e);
+  Shop = scene.find("ShopRoom");
+  WeaponShopPanel = scene.find("WeaponShopPanel");
+}
+
+void GameHandler::raiseBar(SceneObject& bar, float delay, float normalSpeed, float hardSpeed) {
+  auto* anim = bar.get<AnimationController>();
+  anim->setEnabled(true);
+  bar.setActive(true);
+  tween::scale(bar.transform(), 1.5f, 0.5f).ease(Ease::OutBack).delay(delay);
+  if (normal) anim->speed = normalSpeed;
+  if (hard) anim->speed = hardSpeed;
+}
+
+void GameHandler::SetCombat() {
+  mode = "Attack";
+  int n = Random::range(0, 3);
+  RandomAttacK_Defecne_bar_Number = n;
+  raiseBar(*UIAttackBar[n], 0.0f, 1.8f, 2.2f);
+}
+
+void GameHandler::SwitchCombatToDefence() {
+  mode = "Defence";
+  int n = Random::range(0, 3);
+  RandomAttacK_Defecne_bar_Number = n;
+  raiseBar(*UIDefenceBar[n], 0.5f, 2.5f, 2.8f);
+}
+
+void GameHandler::update() {
+  runningMovement();
+  judgeTap();
+}
+
+void GameHandler::runningMovement() {
+  if (!UIHandler::UiHandlerCls || !UIHandler::UiHandlerCls->GameState) return;
+  Transform& p = Player->transform();
+  Vec3 from = p.position(), to = TargetPoint->position();
+  Vec3 d = to - from;
+  float dist = glm::length(d);
+  float step = kRunSpeed * time().deltaTime();
+  p.setPosition(dist <= step || dist <= 0 ? to : from + d * (step / dist));
+}
+
+void GameHandler::lateUpdate() {
+  if (!FollowPlayer) return;
+  float z = Player->transform().position().z - ZDistance;
+  tween::moveZ(FollowCam->transform(), z, 1.0f).ease(Ease::Linear).id("Player");
+}
+
+float GameHandler::needleX(SceneObject& bar, int needleChild) const {
+  SceneObject& needle = bar.child(needleChild);
+  float x = needle.get<RectTransform>()->anchoredPosition().x;
+  // A press reported between frames is judged where the needle stood at that instant, not
+  // where the next frame finds it.
+  auto* anim = bar.get<AnimationController>();
+  Input& in = input();
+  if (anim && anim->isActiveAndEnabled()) {
+    double sinceLastPose = (time().realTime() - time().unscaledDeltaTime()) - in.timestamp();
+    if (std::abs(sinceLastPose) > 1e-9) {
+      float scaled = static_cast<float>(sinceLastPose) * time().timeScale();
+      x = anim->sampleCurrent("#" + std::to_string(needleChild), AnimProperty::AnchoredX, scaled);
+    }
+  }
+  return x;
+}
+
+void GameHandler::showClapText() {
+  Transform& t = Clap_txt->transform();
+  tween::scale(t, 1.0f, 0.5f).ease(Ease::OutQuint);
+  tween::scale(t, 0.0f, 0.5f).ease(Ease::InQuint).delay(1.0f);
+}
+
+void GameHandler::judgeTap() {
+  int n = RandomAttacK_Defecne_bar_Number;
+  if (mode == "Attack" && UIAttackBar[n]->activeInHierarchy()) {
+    if (input().pressed()) attackJudgement(*UIAttackBar[n]);
+  } else if (mode == "Defence" && UIDefenceBar[n]->activeInHierarchy()) {
+    if (EnemyHandler* e = currentEnemyHandler()) e->UnderDefence = false;
+    if (input().pressed()) defenceJudgement(*UIDefenceBar[n]);
+  }
+}
+
+void GameHandler::attackJudgement(SceneObject& bar) {
+  int n = RandomAttacK_Defecne_bar_Number;
+  float x = needleX(bar, battle::kAttackNeedleChild);
+  battle::Verdict v = battle::judge(battle::attackWindows(n), x);
+  traceJudgement("attack", n, x, v);
+  Clap_txt->get<Text>()->text = "Perfect Hit!";
+  ZDistance = -3.5f;
+  if (v == battle::Verdict::Wrong && n == 0) Log::line("go to defence mode 0");
+  Player->get<CharacterHandler>()->Attack();
+  if (v != battle::Verdict::Wrong) {
+    action = "AttackRight";
+    if (v == battle::Verdict::Perfect) {
+      showClapText();
+      PerfectHit_bool = true;
+      Give_Coin();
+    }
+  } else {
+    action = "AttackWrong";
+    WrongClick = true;
+    if (EnemyHandler* e = currentEnemyHandler()) e->UnderDefence = false;
+  }
+  if (action == "AttackRight" && BossFight && !Shield) {
+    if (PerfectHit_bool) {
+      bossBlood -= 2;
+      invoke("ShowBossDamage", 0.5f);
+    } else {
+      bossBlood -= 1;
+      invoke("ShowBossDamage", 0.7f);
+    }
+  }
+  startSequence(DeActiveBar(&bar));
+}
+
+void GameHandler::defenceJudgement(SceneObject& bar) {
+  int n = RandomAttacK_Defecne_bar_Number;
+  float x = needleX(bar, battle::kDefenceNeedleChild);
+  battle::Verdict v = battle::judge(battle::defenceWindows(n), x);
+  traceJudgement("defence", n, x, v);
+  Clap_txt->get<Text>()->text = "Great Defense!";
+  ZDistance = 2.3f;
+  EnemyHandler* e = currentEnemyHandler();
+  if (v != battle::Verdict::Wrong) {
+    if (e) e->Attack();
+    action = "DefenceRight";
+    if (v == battle::Verdict::Perfect) showClapText();
+  } else {
+    Log::line("take damage");
+    action = "DefenceWrong";
+    WrongClick = true;
+    if (e) e->Attack();
+  }
+  startSequence(DeActiveBar(&bar));
+}
+
+Sequence GameHandler::DeActiveBar(SceneObject* bar) {
+  bar->get<AnimationController>()->setEnabled(false);
+  if (WrongClick)
+    tween::shake(bar->transform(), 0.5f, Vec3(50, 80, 90), 40, 90, false, true).ease(Ease::InOutSine);
+  co_await waitRealtime(1.0);
+  bar->setActive(false);
+  WrongClick = false;
+}
+
+void GameHandler::Give_Coin() {
+  startSequence(SlowMotion());
+  NiceDefending = true;
+  Transform& popup = UIHandler::UiHandlerCls->UiElemets[4]->transform();
+  tween::scale(popup, 1.0f, 0.5f).ease(Ease::OutBack);
+  tween::scale(popup, 0.0f, 0.5f).ease(Ease::OutBack).delay(1.0f);
+  ProgressStore& s = store();
+  s.setInt("Perfecthit", s.getInt("Perfecthit") + 1);
+  s.setInt("Perfectreward", s.getInt("Perfectreward") + 25);
+  Gift_Coin_txt->text = "+25";
+}
+
+Sequence GameHandler::SlowMotion() {
+  co_await waitRealtime(0.5);
+  time().setTimeScale(0.1f);
+  co_await waitRealtime(0.3);
+  time().setTimeScale(1.0f);
+}
+
+void GameHandler::ShowBossDamage() {
+  float step;
+  if (easy)
+    step = PerfectHit_bool ? 0.6666666f : 0.3333333f;
+  else if (normal)
+    step = PerfectHit_bool ? 0.4f : 0.2f;
+  else
+    step = PerfectHit_bool ? 0.3333334f : 0.1666667f;
+  Image* fill = UIHandler::UiHandlerCls->BossHealthBar->child(1).get<Image>();
+  fill->setFillAmount(fill->fillAmount() - step);
+  if (PerfectHit_bool) PerfectHit_bool = false;
+}

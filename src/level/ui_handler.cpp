@@ -1,0 +1,266 @@
+#include "level/ui_handler.h"
+
+#include "battle/game_handler.h"
+#include "data/weapons.h"
+#include "platform/engine/engine.h"
+#include "platform/tween/tween.h"
+#include "scenes/scene_names.h"
+
+using namespace eng;
+
+namespace {
+constexpr int kMarkers = 15;
+constexpr Color kPassedMarker{1, 0.99f, 0.14f, 1};
+constexpr Color kCurrentMarkerFlash{0.55f, 1, 0.24f, 1};
+
+Text* textOf(SceneObject& o) { return o.get<Text>(); }
+SceneObject& lastChild(SceneObject& o) { return o.child(o.childCount() - 1); }
+}  // namespace
+
+UIHandler::UIHandler() { expose("HideCompetentlyTheMenu", &UIHandler::HideCompetentlyTheMenu); }
+
+void UIHandler::onDestroy() {
+  if (UiHandlerCls == this) UiHandlerCls = nullptr;
+}
+
+void UIHandler::start() {
+  ProgressStore& s = store();
+  // 1.
+  UiHandlerCls = this;
+  // 2. The starting balance, while no level has been won.
+  if (s.getInt("lvl") == 0) s.setInt("Coin", 200);
+  // 3.
+  s.setInt("Perfecthit", 0);
+  s.setInt("Perfectreward_def", 0);
+  s.setInt("Perfectreward", 0);
+  // 4.
+  Engine::current().analytics.logEvent("Game_Start", "level_id", s.getInt("lvl") + 1);
+  // 5.
+  filterShopIcons();
+  // 6. and 7.
+  showProgressBand();
+  showLevelTexts();
+  // 8.
+  if (s.getInt("lvl_counter") == 0) s.setInt("lvl_counter", 1);
+  // 9.
+  equipStoredWeapon();
+  // 10. and 11.
+  showPassedMarkers();
+  pulseCurrentMarker();
+
+  // 12. Environment theme and group.
+  int t = Random::range(0, 3);
+  int lvl = s.getInt("lvl");
+  int g = lvl <= 15 ? 0 : lvl <= 29 ? 1 : Random::range(0, 2);
+  SceneObject& group = *environments.at(static_cast<size_t>(g));
+  group.child(t).setActive(true);
+  // 13. Rain, on the first theme only.
+  if (t == 0 && Random::range(0, 4) == 1) object().scene().find("Rain")->get<ParticleSystem>()->play();
+  // 14. Enemies, or the boss alone on every fifth level of the cycle.
+  int count = s.getInt("lvl") != 0 ? 3 : 1;
+  if (s.getInt("lvl_counter") % 5 != 0) {
+    for (int i = 0; i < count; ++i) Enemy[static_cast<size_t>(i)]->setActive(true);
+  } else {
+    Enemy[3]->setActive(true);
+  }
+  // 15. The removable prop.
+  int a = Random::range(0, 5), b = Random::range(0, 5);
+  if (a == 2 || b == 3) {
+    int last = environments[0]->child(0).childCount() - 1;
+    group.child(0).child(last).setActive(false);
+  }
+  // 16. The shop, on every third level of the cycle.
+  if (s.getInt("lvl_counter") % 3 == 0) {
+    group.child(t).child(0).setActive(true);
+    ShopTime = true;
+  }
+  // 17. and 18. The coin counter.
+  CurrentCoinAmount = s.getInt("Coin");
+  SceneObject& counter = *UiElemets[3];
+  textOf(counter.child(0))->text = std::to_string(CurrentCoinAmount);
+  for (int i = 0; i < 9; ++i) rewardCoinInitialPos[static_cast<size_t>(i)] = counter.child(i + 2).transform().position();
+}
+
+void UIHandler::filterShopIcons() {
+  ProgressStore& s = store();
+  std::vector<std::string> stored;
+  for (const data::Weapon& w : data::allWeapons()) stored.push_back(s.getString(w.name));
+  std::erase_if(Weapons_Icon, [&](const Sprite* icon) {
+    for (const std::string& v : stored)
+      if (icon && icon->name == v) return true;
+    return false;
+  });
+}
+
+void UIHandler::showProgressBand() {
+  struct Band {
+    int upTo, current, next, background;
+  };
+  static const Band bands[] = {{15, 0, 1, 0}, {30, 1, 2, 1}, {45, 2, 3, 2},
+                               {60, 0, 1, 3}, {75, 1, 2, 0}, {90, 1, 2, 1}};
+  int fake = store().getInt("lvl_fake");
+  for (const Band& b : bands) {
+    if (fake > b.upTo) continue;
+    UI_Level_Display->child(15).get<Image>()->sprite = Display_levels_Current_Next[static_cast<size_t>(b.current)];
+    UI_Level_Display->child(16).get<Image>()->sprite = Display_levels_Current_Next[static_cast<size_t>(b.next)];
+    Backgrounds.at(static_cast<size_t>(b.background))->setActive(true);
+    return;
+  }
+}
+
+void UIHandler::showLevelTexts() {
+  int lvl = store().getInt("lvl");
+  if (lvl < 1) return;
+  std::string label = "LEVEL " + std::to_string(lvl + 1);
+  textOf(lastChild(*UiElemets[1]))->text = label;
+  textOf(lastChild(*UiElemets[2]))->text = label;
+}
+
+void UIHandler::equipStoredWeapon() {
+  WeaponInventory = object().scene().findWithTag("Weapons");
+  std::string stored = store().getString("Weapon");
+  if (stored.empty()) {
+    CurrentWeapon = &WeaponInventory->child(0).child(0);
+    CurrentWeapon->setActive(true);
+    return;
+  }
+  for (Transform* group : WeaponInventory->transform().children()) {
+    for (Transform* model : group->children()) {
+      if (model->object().name() == stored) {
+        model->object().setActive(true);
+        CurrentWeapon = &model->object();
+        break;
+      }
+    }
+  }
+}
+
+void UIHandler::showPassedMarkers() {
+  int counter = store().getInt("lvl_counter");
+  // A stored position past the cycle lights every marker and no more.
+  for (int i = 0; i <= counter - 2 && i < kMarkers; ++i)
+    UI_Level_Display->child(i).get<Image>()->setColor(kPassedMarker);
+}
+
+void UIHandler::pulseCurrentMarker() {
+  int c = store().getInt("lvl_counter") - 1;
+  if (c < 0 || c >= kMarkers) return;
+  SceneObject& marker = UI_Level_Display->child(c);
+  Vec3 s = marker.transform().localScale();
+  tween::scale(marker.transform(), Vec3(s.x + 0.01f, s.y + 0.1f, s.z + 1), 0.3f).loops(150, LoopType::Yoyo);
+  tween::color(*marker.get<Image>(), kCurrentMarkerFlash, 0.3f).loops(150, LoopType::Yoyo).id("color");
+}
+
+void UIHandler::CalculateScore() {
+  // Paying twice would advance the level twice; whatever calls this again after the win
+  // (a further hooked animation end) changes nothing.
+  if (levelPaid_) return;
+  levelPaid_ = true;
+  ProgressStore& s = store();
+  GameHandler& g = *GameHandler::GameHandlerCls;
+  SceneObject& win = *UiElemets[1];
+  win.setActive(true);
+  if (s.getInt("lvl") >= 1) textOf(lastChild(win))->text = "Level " + std::to_string(s.getInt("lvl") + 1);
+  object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
+  textOf(Weapon->child(1))->text = "%" + std::to_string(s.getInt("UnlockAmount"));
+  int base = g.BossFight ? 200 : 100;
+  int perfect = s.getInt("Perfectreward") + s.getInt("Perfectreward_def");
+  textOf(*WinListElemets[1])->text = "+" + std::to_string(s.getInt("Perfecthit"));
+  textOf(*WinListElemets[2])->text = g.BossFight ? "+200" : "+100";
+  textOf(*WinListElemets[3])->text = "+" + std::to_string(perfect);
+  textOf(*WinListElemets[4])->text = std::to_string(perfect + base);
+  {
+    // The win's writes land together: a killed process never leaves half a win.
+    StoreGroup group(s);
+    s.setInt("Coin", s.getInt("Coin") + s.getInt("Perfectreward") + s.getInt("Perfectreward_def") + base);
+    s.setInt("lvl", s.getInt("lvl") + 1);
+    int fake = s.getInt("lvl_fake");
+    s.setInt("lvl_fake", fake < 90 ? fake + 1 : 0);
+    int counter = s.getInt("lvl_counter");
+    s.setInt("lvl_counter", counter < 15 ? counter + 1 : 0);
+  }
+  if (CurrentCoinAmount < s.getInt("Coin")) startSequence(CountCoins());
+}
+
+Sequence UIHandler::CountCoins() {
+  co_await waitRealtime(1.5);
+  SceneObject& counter = *UiElemets[3];
+  for (int i = 2; i < counter.childCount(); ++i) {
+    SceneObject& coin = counter.child(i);
+    tween::scale(coin.transform(), 0.65f, 0.5f).ease(Ease::OutBack).id("reward");
+    tween::anchorPos(*coin.get<RectTransform>(), Vec2(0, 8), 1.0f).ease(Ease::InOutSine).delay(0.5f).id("reward");
+    tween::scale(coin.transform(), 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.5f).id("reward");
+    co_await waitRealtime(0.2);
+  }
+  int show = CurrentCoinAmount;
+  CurrentCoinAmount = store().getInt("Coin");
+  co_await waitRealtime(1.0);
+  Text* text = textOf(counter.child(0));
+  for (;;) {
+    if (show > store().getInt("Coin")) break;
+    text->text = std::to_string(show);
+    ++show;
+    if (show == store().getInt("Coin"))
+      for (int i = 0; i < 9; ++i) counter.child(i + 2).transform().setPosition(rewardCoinInitialPos[static_cast<size_t>(i)]);
+    co_await waitRealtime(0.00001);
+  }
+}
+
+void UIHandler::StartTheGame() {
+  GameHandler& g = *GameHandler::GameHandlerCls;
+  GameState = true;
+  g.PlayerAnim->setBool("Idle", false);
+  SceneObject& panel = *UiElemets[2];
+  for (Transform* child : panel.transform().children())
+    if (Image* img = child->object().get<Image>()) tween::fade(*img, 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.0f);
+  tween::fade(*textOf(lastChild(panel)), 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.0f);
+  tween::killAll("color");
+  invoke("HideCompetentlyTheMenu", 1.5f);
+  for (SceneObject* m : object().scene().findAllWithTag("menu")) m->setActive(false);
+  g.FollowPlayer = true;
+  tween::fieldOfView(g.fovCamera(), 42.0f, 1.0f).ease(Ease::OutBack);
+}
+
+void UIHandler::HideCompetentlyTheMenu() { UiElemets[2]->setActive(false); }
+
+void UIHandler::logGameComplete(const char* state) {
+  Engine::current().analytics.logEvent(
+      "Game_Complete", {AnalyticsParam{"level_id", int64_t{store().getInt("lvl")} + 1}, AnalyticsParam{"state", std::string(state)}});
+}
+
+void UIHandler::RetryLevel() {
+  logGameComplete("lose");
+  startSequence(LoadLevel());
+}
+
+void UIHandler::Nextlevel() {
+  logGameComplete("victory");
+  startSequence(LoadLevel());
+}
+
+Sequence UIHandler::LoadLevel() {
+  auto op = Runtime::current().scenes.loadAsync(object().scene().name());
+  while (!op->isDone()) co_await nextFrame();
+}
+
+void UIHandler::LoadWeaponRoom() {
+  tween::fade(*LoadingScreen->get<Image>(), 1.0f, 0.5f).ease(Ease::OutQuad);
+  startSequence(WeaponRoom());
+}
+
+Sequence UIHandler::WeaponRoom() {
+  co_await waitRealtime(1.0);
+  auto op = Runtime::current().scenes.loadAsync(scenes::kWeaponRoom);
+  while (!op->isDone()) co_await nextFrame();
+}
+
+void UIHandler::ShowAdForWeapon() {
+  SceneObject& offer = UiElemets[1]->child(3);
+  const Sprite* sprite = offer.child(0).get<Image>()->sprite;
+  std::string name = sprite ? sprite->name : std::string();
+  if (!name.empty()) {
+    store().setString(name, name);
+    store().setString("Weapon", name);
+  }
+  tween::scale(offer.transform(), 0.0f, 0.3f).ease(Ease::OutQuad);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The level-flow object of the gameplay scene: the state shared with the screens, the level
+// composition at start, the results screen and coin counter, the menus and scene transitions.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+class UIHandler : public eng::Behaviour {
+ public:
+  UIHandler();
+
+  inline static UIHandler* UiHandlerCls = nullptr;
+
+  // Wired by the scene.
+  eng::SceneObject* UI_Level_Display = nullptr;
+  // Lose panel, win panel, start panel, coin counter, perfect-hit popup.
+  std::array<eng::SceneObject*, 5> UiElemets{};
+  eng::SceneObject* Weapon = nullptr;
+  bool GameState = false;
+  bool ShopTime = false;
+  eng::SceneObject* BossHealthBar = nullptr;
+  std::vector<eng::SceneObject*> environments;
+  std::array<eng::SceneObject*, 4> Enemy{};
+  std::array<eng::SceneObject*, 5> WinListElemets{};
+  std::vector<eng::SceneObject*> Backgrounds;
+  int32_t CurrentCoinAmount = 0;
+  eng::SceneObject* WeaponInventory = nullptr;
+  eng::SceneObject* CurrentWeapon = nullptr;
+  std::vector<const eng::Sprite*> Weapons_Icon;
+  std::array<const eng::Sprite*, 4> Display_levels_Current_Next{};
+  eng::SceneObject* LoadingScreen = nullptr;
+  std::array<eng::Vec3, 9> rewardCoinInitialPos{};
+
+  void start() override;
+  void onDestroy() override;
+
+  void CalculateScore();
+  eng::Sequence CountCoins();
+  void StartTheGame();
+  void RetryLevel();
+  void Nextlevel();
+  void LoadWeaponRoom();
+  void ShowAdForWeapon();
+
+  // Whether this level has been paid and advanced.
+  bool levelPaid() const { return levelPaid_; }
+
+ private:
+  void HideCompetentlyTheMenu();
+  eng::Sequence LoadLevel();
+  eng::Sequence WeaponRoom();
+  void filterShopIcons();
+  void showProgressBand();
+  void showLevelTexts();
+  void equipStoredWeapon();
+  void showPassedMarkers();
+  void pulseCurrentMarker();
+  void logGameComplete(const char* state);
+
+  bool levelPaid_ = false;
+};

@@ -1,0 +1,110 @@
+#include "scenes/build.h"
+
+#include "data/weapons.h"
+
+namespace scenes {
+
+SceneObject& node(eng::Scene& s, SceneObject* parent, const std::string& name, Vec3 pos, Vec3 euler,
+                  Vec3 scale) {
+  SceneObject& o = s.create(name, parent);
+  o.transform().setLocalPosition(pos);
+  o.transform().setLocalEulerAngles(euler);
+  o.transform().setLocalScale(scale);
+  return o;
+}
+
+SceneObject& mesh(eng::Scene& s, SceneObject* parent, const std::string& name, Shape shape, Vec3 pos,
+                  Vec3 scale, Color color, Vec3 euler) {
+  SceneObject& o = node(s, parent, name, pos, euler, scale);
+  auto& m = o.add<eng::MeshRenderer>();
+  m.shape = shape;
+  m.color = color;
+  return o;
+}
+
+eng::BoxCollider& boxTrigger(SceneObject& o, Vec3 size, Vec3 center) {
+  auto& c = o.add<eng::BoxCollider>();
+  c.size = size;
+  c.center = center;
+  c.isTrigger = true;
+  return c;
+}
+
+SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                  Vec2 size) {
+  SceneObject& o = s.create(name, parent);
+  auto& r = o.add<eng::RectTransform>();
+  r.anchorMin = r.anchorMax = anchor;
+  r.sizeDelta = size;
+  r.setAnchoredPosition(pos);
+  return o;
+}
+
+SceneObject& fill(eng::Scene& s, SceneObject* parent, const std::string& name) {
+  SceneObject& o = s.create(name, parent);
+  auto& r = o.add<eng::RectTransform>();
+  r.anchorMin = {0, 0};
+  r.anchorMax = {1, 1};
+  r.sizeDelta = {0, 0};
+  r.setAnchoredPosition({0, 0});
+  return o;
+}
+
+eng::Image& image(SceneObject& o, const eng::Sprite* sp, Color color) {
+  auto& img = o.add<eng::Image>();
+  img.sprite = sp;
+  img.setColor(color);
+  return img;
+}
+
+eng::Text& text(SceneObject& o, const std::string& str, float size, Color color, bool bold) {
+  auto& t = o.add<eng::Text>();
+  t.text = str;
+  t.fontSize = size;
+  t.setColor(color);
+  t.bold = bold;
+  return t;
+}
+
+SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                    Vec2 size, const std::string& label, Color color) {
+  SceneObject& b = rect(s, parent, name, anchor, pos, size);
+  image(b, sprite("rounded"), color);
+  b.add<eng::Button>();
+  SceneObject& l = fill(s, &b, name + "Label");
+  text(l, label, size.y * 0.42f, {1, 1, 1, 1});
+  return b;
+}
+
+const eng::Sprite* sprite(const std::string& name) {
+  const eng::Sprite* sp = eng::SpriteLibrary::instance().find(name);
+  if (!sp) {
+    registerSprites();
+    sp = eng::SpriteLibrary::instance().find(name);
+  }
+  return sp;
+}
+
+void registerSprites() {
+  auto& lib = eng::SpriteLibrary::instance();
+  if (lib.find("rounded")) return;
+  using S = eng::Sprite::Shape;
+  lib.add({"rect", S::Rect, {1, 1, 1, 1}});
+  lib.add({"rounded", S::RoundedRect, {1, 1, 1, 1}});
+  lib.add({"circle", S::Circle, {1, 1, 1, 1}});
+  lib.add({"ring", S::Ring, {1, 1, 1, 1}});
+  lib.add({"coin", S::Coin, {1, 0.82f, 0.2f, 1}, {0.85f, 0.55f, 0.05f, 1}});
+  lib.add({"star", S::Star, {1, 0.85f, 0.25f, 1}});
+  lib.add({"bar", S::Bar, {1, 1, 1, 1}});
+  lib.add({"Sprite/check", S::Check, {0.3f, 0.95f, 0.35f, 1}});
+  // Stage sprites of the level-progress display: sun ruins, jungle, snow, dusk.
+  const Color stage[4] = {{0.95f, 0.75f, 0.35f, 1}, {0.35f, 0.75f, 0.4f, 1}, {0.8f, 0.9f, 1, 1}, {0.7f, 0.45f, 0.75f, 1}};
+  for (int i = 0; i < 4; ++i) lib.add({"Stage_" + std::to_string(i), S::Circle, stage[i], {1, 1, 1, 1}, i});
+  // One icon a weapon, named by the weapon: family colour and a variant for the head shape.
+  const Color family[5] = {{0.75f, 0.8f, 0.9f, 1}, {0.7f, 0.55f, 0.4f, 1}, {0.85f, 0.45f, 0.35f, 1},
+                           {0.55f, 0.75f, 0.55f, 1}, {0.75f, 0.5f, 0.95f, 1}};
+  for (const data::Weapon& w : data::allWeapons())
+    lib.add({w.name, S::Icon, family[w.id.category], {0.25f, 0.2f, 0.15f, 1}, w.id.category * 100 + w.id.number});
+}
+
+}  // namespace scenes

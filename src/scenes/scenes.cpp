@@ -1,0 +1,88 @@
+#include "scenes/scenes.h"
+
+#include "battle/character_handler.h"
+#include "battle/game_handler.h"
+#include "level/loadlevel.h"
+#include "level/ui_handler.h"
+#include "scenes/environment.h"
+#include "scenes/fighters.h"
+#include "scenes/gameplay_ui.h"
+#include "scenes/scene_names.h"
+
+namespace scenes {
+
+void registerAll(eng::SceneManager& manager) {
+  registerSprites();
+  manager.add(kBoot, buildBoot);
+  manager.add(kGameplay, buildGameplay);
+  manager.add(kWeaponRoom, buildWeaponRoom);
+}
+
+void buildBoot(eng::Scene& scene) {
+  auto& loader = scene.create("Loader");
+  loader.add<loadlevel>();
+  auto& cam = node(scene, nullptr, "BootCamera", {0, 2, 0}, {0, -90, 0});
+  cam.setTag("MainCamera");
+  cam.add<eng::Camera>();
+}
+
+void buildGameplay(eng::Scene& s) {
+  // Light and cameras. The camera looks across the track from the +x side; its child 0 is the
+  // camera whose field of view the game tweens.
+  node(s, nullptr, "Sun", {0, 20, 0}, {50, -30, 0}).add<eng::Light>();
+  SceneObject& cam = node(s, nullptr, "Main Camera", {11, 2.6f, 3.5f}, {8, -90, 0});
+  cam.setTag("MainCamera");
+  cam.add<eng::Camera>().setFieldOfView(40);
+  SceneObject& fovCam = node(s, &cam, "FovCamera");
+  auto& view = fovCam.add<eng::Camera>();
+  view.setFieldOfView(40);
+  view.depth = 1;
+
+  SceneObject& flow = s.create("UIHandler");
+  auto& ui = flow.add<UIHandler>();
+  SceneObject& battle = s.create("GameHandler");
+  auto& game = battle.add<GameHandler>();
+
+  ui.environments = buildEnvironments(s);
+  ui.Backgrounds = buildBackgrounds(s);
+
+  buildPlayer(s);
+  for (int i = 0; i < 3; ++i) ui.Enemy[static_cast<size_t>(i)] = &buildEnemyGroup(s, i, track::kEnemyPositions[i]);
+  ui.Enemy[3] = &buildBoss(s, track::kBossPosition);
+
+  for (int i = 0; i < 2; ++i) {
+    SceneObject& pad = node(s, nullptr, "JumpPad" + std::to_string(i + 1), {0, 0, track::kJumpPads[i]});
+    pad.setTag("JumpPad");
+    mesh(s, &pad, "PadTop", Shape::Cylinder, {0, 0.06f, 0}, {1.6f, 0.12f, 1.0f}, {0.95f, 0.55f, 0.15f, 1});
+    mesh(s, &pad, "Arrow", Shape::Wedge, {0, 0.16f, 0}, {0.6f, 0.08f, 0.6f}, {1, 0.95f, 0.7f, 1});
+    boxTrigger(pad, {2.4f, 1.0f, 1.0f}, {0, 0.5f, 0});
+    pad.add<makeJump>();
+  }
+
+  SceneObject& end = node(s, nullptr, "EndPoint", {0, 0, track::kEndPoint});
+  mesh(s, &end, "Pole", Shape::Cylinder, {-1.8f, 2, 0}, {0.12f, 4, 0.12f}, {0.85f, 0.85f, 0.9f, 1});
+  mesh(s, &end, "Flag", Shape::Box, {-1.3f, 3.5f, 0}, {1.0f, 0.6f, 0.05f}, {0.9f, 0.2f, 0.2f, 1});
+
+  // Rain over the stretch of track the camera sees; it plays only when the level draws it.
+  SceneObject& rain = node(s, nullptr, "Rain", {0, 12, 45});
+  auto& drops = rain.add<eng::ParticleSystem>();
+  drops.looping = true;
+  drops.rate = 900;
+  drops.maxParticles = 2500;
+  drops.lifetime = 1.6f;
+  drops.startSpeed = 9;
+  drops.startSize = 0.04f;
+  drops.direction = {0.1f, -1, 0};
+  drops.spread = 0.05f;
+  drops.gravity = {0, -4, 0};
+  drops.boxSize = {24, 0, 110};
+  drops.color = {0.75f, 0.8f, 0.95f, 0.6f};
+  drops.stretch = true;
+
+  // The level's UI; the shop panel rests out of view below the screen.
+  buildGameplayUi(s, ui, game);
+}
+
+void buildWeaponRoom(eng::Scene& scene) { scene.create("WeaponManager"); }
+
+}  // namespace scenes
