@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libegl-dev
-  libglm-dev libsqlite3-dev nlohmann-json3-dev
+  libglm-dev libsqlite3-dev nlohmann-json3-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )

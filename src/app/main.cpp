@@ -7,6 +7,7 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/store_command.h"
+#include "app/window_run.h"
 
 #ifndef RELIC_VERSION
 #define RELIC_VERSION "dev"
@@ -43,12 +44,14 @@ int main(int argc, char** argv) {
       return app::runStoreCommand(o.storeArgs, *opened.store, std::cout, std::cerr);
     }
     case Mode::Script:
+      if (!o.headless) return app::runWindow(o);
       return app::runScriptHeadless(o);
     case Mode::Autoplay:
       std::cerr << "relic-skirmish: --autoplay is not built yet\n";
       return 2;
     case Mode::Play:
-      return app::runHeadlessStart(o);
+      if (o.headless) return app::runHeadlessStart(o);
+      return app::runWindow(o);
   }
   return 0;
 }
