@@ -161,6 +161,39 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// SQLite reads a missing tail of the file as zeros, and a check of the b-trees does not notice
+// when what is missing is the inside of a page or a long value's overflow page. The header says
+// how long the file must be. While a WAL holds pages the main file may be legitimately shorter
+// (a checkpoint cut off half-way), so only a file with no log is judged.
+std::string cutShort(const std::string& path) {
+  struct stat st;
+  if (::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0) return {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  std::array<unsigned char, 100> h{};
+  size_t got = std::fread(h.data(), 1, h.size(), f);
+  std::fclose(f);
+  static constexpr char kMagic[] = "SQLite format 3";
+  if (got < h.size() || std::memcmp(h.data(), kMagic, sizeof kMagic) != 0) return {};
+  uint64_t pageSize = bigEndian(&h[16], 2);
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512) return {};
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size % pageSize != 0) return "the file ends inside a page";
+  // The page count in the header holds only when the change counter matches its stamp.
+  bool countValid = bigEndian(&h[24], 4) == bigEndian(&h[92], 4);
+  uint64_t pages = bigEndian(&h[28], 4);
+  if (countValid && pages * pageSize > size) return "the file is cut short";
+  return {};
+}
+
 // Renames without ever replacing an existing file.
 int renameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -379,7 +412,11 @@ Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection
   sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // A file we may not write opens read-only without complaint; the game could not save.
   if (sqlite3_db_readonly(conn.db, "main") == 1) return {Verdict::Failed, "the file is read-only"};
-  return inspect(conn.db);
+  Inspection found = inspect(conn.db);
+  if (found.verdict == Verdict::Ours || found.verdict == Verdict::Empty) {
+    if (std::string why = cutShort(path); !why.empty()) return {Verdict::NotAStore, why};
+  }
+  return found;
 }
 
 // Sets the file up for use: WAL, the sync level, and the table for an empty file.
