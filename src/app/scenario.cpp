@@ -380,9 +380,23 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
       }
       return std::nullopt;
     }
-    case K::Ads:
-    case K::Analytics:
-      return "the ad and analytics commands are not available yet";
+    case K::Ads: {
+      eng::AdSettings& ads = engine_.ads.settings;
+      const std::string& what = c.args[0];
+      const std::string& v = c.args[1];
+      if (what == "ready") ads.fill = v == "on";
+      if (what == "init") ads.initSucceeds = v == "on";
+      if (what == "result")
+        ads.outcome = v == "finished" ? eng::AdResult::Finished : v == "skipped" ? eng::AdResult::Skipped : eng::AdResult::Failed;
+      return std::nullopt;
+    }
+    case K::Analytics: {
+      const std::string& v = c.args[0];
+      engine_.analytics.settings.dependencyOutcome = v == "available"     ? eng::DependencyStatus::Available
+                                                     : v == "unavailable" ? eng::DependencyStatus::Unavailable
+                                                                          : eng::DependencyStatus::CheckFailed;
+      return std::nullopt;
+    }
     case K::Expect: {
       std::string why;
       if (!holds(c.condition, &why)) return "expectation failed: " + why;

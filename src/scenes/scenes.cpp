@@ -8,6 +8,7 @@
 #include "scenes/fighters.h"
 #include "scenes/gameplay_ui.h"
 #include "scenes/scene_names.h"
+#include "services/admanager.h"
 
 namespace scenes {
 
@@ -21,6 +22,8 @@ void registerAll(eng::SceneManager& manager) {
 void buildBoot(eng::Scene& scene) {
   auto& loader = scene.create("Loader");
   loader.add<loadlevel>();
+  // The analytics check runs once per start of the program.
+  scene.create("Analytics").add<AnalyticsBootstrap>();
   auto& cam = node(scene, nullptr, "BootCamera", {0, 2, 0}, {0, -90, 0});
   cam.setTag("MainCamera");
   cam.add<eng::Camera>();
@@ -42,6 +45,7 @@ void buildGameplay(eng::Scene& s) {
   auto& ui = flow.add<UIHandler>();
   SceneObject& battle = s.create("GameHandler");
   auto& game = battle.add<GameHandler>();
+  s.create("Admanager").add<Admanager>();
 
   ui.environments = buildEnvironments(s);
   ui.Backgrounds = buildBackgrounds(s);
