@@ -302,13 +302,14 @@ void AnimationController::applyPose() {
         break;
       }
       case Channel::Rotation:
-        if (!t.eulerKnown || tf.localRotation() != t.written) {
-          t.euler = tf.localEulerAngles();
+        if (!t.rotationDue) {
+          // Someone else turned it since: start from what it shows now.
+          if (!t.eulerKnown || tf.localRotation() != t.written) t.euler = tf.localEulerAngles();
           t.eulerKnown = true;
+          t.rotationDue = true;
+          rotated_.push_back(ti);
         }
         t.euler[axis] = v;
-        tf.setLocalEulerAngles(t.euler);
-        t.written = tf.localRotation();
         break;
       case Channel::Scale: {
         Vec3 s = tf.localScale();
@@ -317,14 +318,24 @@ void AnimationController::applyPose() {
         break;
       }
       case Channel::Anchored:
+        // The anchored position is the local one less a fixed offset: move the local one by the
+        // difference instead of computing the offset twice.
         if (t.rect) {
-          Vec2 a = t.rect->anchoredPosition();
-          a[axis] = v;
-          t.rect->setAnchoredPosition(a);
+          Vec3 p = tf.localPosition();
+          p[axis] += v - t.rect->anchoredPosition()[axis];
+          tf.setLocalPosition(p);
         }
         break;
     }
   }
+  // One quaternion per target, however many of its axes are animated.
+  for (int ti : rotated_) {
+    Target& t = targets_[static_cast<size_t>(ti)];
+    t.transform->setLocalEulerAngles(t.euler);
+    t.written = t.transform->localRotation();
+    t.rotationDue = false;
+  }
+  rotated_.clear();
 }
 
 void AnimationController::fireEvents(double from, double to, bool inclusive) {

@@ -193,6 +193,7 @@ class AnimationController : public Component {
     Vec3 euler{0};
     Quat written{1, 0, 0, 0};
     bool eulerKnown = false;
+    bool rotationDue = false;  // angles changed in this pose, quaternion not yet written
   };
   struct StateRun {
     std::vector<int> candidates;   // transitions to try in this state: any-state ones first
@@ -219,6 +220,7 @@ class AnimationController : public Component {
   std::vector<Transition> transitions_;
   std::vector<StateRun> states_;
   std::vector<Target> targets_;
+  std::vector<int> rotated_;  // targets whose angles the pose being applied has changed
   int state_ = -1;
   double time_ = 0;
   bool fresh_ = false;  // nothing of the current state has played yet: events at 0 are due
