@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scenes/fighters.h"
+#include "scenes/shop.h"
 
 namespace scenes {
 
@@ -127,6 +128,7 @@ SceneObject& buildShopRoom(eng::Scene& s, SceneObject& slot, Color wall, Color r
   mesh(s, &room, "Lintel", Shape::Box, {0, 3.3f, 0}, {5.6f, 0.6f, 0.5f}, wall);
   mesh(s, &room, "Counter", Shape::Box, {-1.9f, 0.5f, 3}, {0.8f, 1, 2.4f}, {0.55f, 0.36f, 0.2f, 1});
   mesh(s, &room, "Lantern", Shape::Sphere, {-1.9f, 2.6f, 3}, {0.3f, 0.3f, 0.3f}, {1, 0.85f, 0.4f, 1}).get<eng::MeshRenderer>()->unlit = true;
+  equipShopRoom(s, room);
   return room;
 }
 

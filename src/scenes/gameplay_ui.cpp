@@ -5,6 +5,7 @@
 #include "data/weapons.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
+#include "scenes/shop.h"
 
 namespace scenes {
 
@@ -198,6 +199,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   ui.Weapon = &unlock;
   panelText(s, win, "WinLevelText", {0.5f, 0.5f}, {0, 340}, {400, 70}, "LEVEL 1", 44);
   win.setActive(false);
+
+  buildShopPanel(s, canvas);
 
   // The loading cover, faded in before the weapon room loads.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");

@@ -87,6 +87,4 @@ void buildGameplay(eng::Scene& s) {
   buildGameplayUi(s, ui, game);
 }
 
-void buildWeaponRoom(eng::Scene& scene) { scene.create("WeaponManager"); }
-
 }  // namespace scenes
