@@ -164,6 +164,28 @@ TEST(AnimationController, AttackOnRisingFlagPlaysOnceExitsOnceAndWaitsForANewEdg
   EXPECT_EQ(hooks->count("exit:Attack"), 2);
 }
 
+TEST(AnimationController, OneEdgeDrivesOneRisingTransition) {
+  // A combo: each press of the same flag goes one step further, never two.
+  EngineFixture f;
+  auto asset = std::make_shared<AnimatorAsset>();
+  asset->states = {state("Idle", makeClip(1, true)), state("Slash", makeClip(1, true)),
+                   state("Finisher", makeClip(1, true))};
+  asset->transitions = {{"Idle", "Slash", {{"Attack", Mode::Rising}}},
+                        {"Slash", "Finisher", {{"Attack", Mode::Rising}}}};
+  AnimationController* c = nullptr;
+  f.boot([&](Scene& s) {
+    c = &s.create("Player").add<AnimationController>();
+    c->asset = asset;
+  });
+  c->setBool("Attack", true);  // before the first update: the edge counts from creation
+  f.frames(10);
+  EXPECT_EQ(c->currentState(), "Slash");
+  c->setBool("Attack", false);
+  c->setBool("Attack", true);
+  f.frames(1);
+  EXPECT_EQ(c->currentState(), "Finisher");
+}
+
 TEST(AnimationController, AnyStateTransitionsComeFirstAndReenterOnlyWhenAllowed) {
   EngineFixture f;
   auto hooks = std::make_shared<StateLog>();

@@ -372,18 +372,20 @@ bool AnimationController::conditionsHold(const Transition& t, bool ended) const 
         if (f.value) return false;
         break;
       case AnimCondition::Mode::Rising:
-        if (!f.value || f.rises == c.seenRises) return false;
+        if (!f.value || f.rises == f.used) return false;
         break;
     }
   }
   return true;
 }
 
-void AnimationController::take(Transition& t) {
+void AnimationController::take(const Transition& t) {
   // Before the callbacks: an exit hook that clears and sets the flag again has made a new edge.
-  for (Condition& c : t.conditions)
-    if (c.mode == AnimCondition::Mode::Rising)
-      c.seenRises = flags_[static_cast<size_t>(c.flag)].rises;
+  for (const Condition& c : t.conditions)
+    if (c.mode == AnimCondition::Mode::Rising) {
+      Flag& f = flags_[static_cast<size_t>(c.flag)];
+      f.used = f.rises;
+    }
   exitCurrent();
   enter(t.to);
 }
@@ -405,9 +407,9 @@ void AnimationController::update(float dt) {
     if (!ended)
       ended = clip->loop ? std::floor(prev / clip->length) < std::floor(time_ / clip->length)
                          : time_ >= clip->length;
-    Transition* chosen = nullptr;
+    const Transition* chosen = nullptr;
     for (int i : states_[static_cast<size_t>(state_)].candidates) {
-      Transition& t = transitions_[static_cast<size_t>(i)];
+      const Transition& t = transitions_[static_cast<size_t>(i)];
       if (t.from < 0 && t.to == state_ && !t.allowSelf) continue;
       if (conditionsHold(t, ended)) {
         chosen = &t;

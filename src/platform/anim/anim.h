@@ -86,9 +86,10 @@ class StateBehaviour {
 
 struct AnimCondition {
   std::string flag;
-  // Rising: the flag is true and has gone from false to true since this transition last fired
-  // (or since the controller was created). A flag that stays set therefore fires a rising
-  // transition once, however often its state is left and re-entered.
+  // Rising: the flag is true and has gone from false to true since a transition with a rising
+  // condition on it last fired (or since the controller was created). Each edge is used up by
+  // one transition: a flag that stays set fires once, however often its state is left and
+  // re-entered, and one edge never runs through two rising transitions in a row.
   enum class Mode { IsTrue, IsFalse, Rising } mode = Mode::IsTrue;
 };
 
@@ -171,11 +172,11 @@ class AnimationController : public Component {
     int32_t hash;
     bool value = false;
     uint32_t rises = 0;  // false-to-true changes since creation
+    uint32_t used = 0;   // rises when a rising transition on this flag last fired
   };
   struct Condition {
     int flag;  // index into flags_
     AnimCondition::Mode mode;
-    uint32_t seenRises = 0;  // rises of the flag when this transition last fired
   };
   struct Transition {
     int from, to;  // state indices; from -1 = any state
@@ -212,7 +213,7 @@ class AnimationController : public Component {
   void applyPose();
   void fireEvents(double from, double to, bool inclusive);
   bool conditionsHold(const Transition& t, bool ended) const;
-  void take(Transition& t);
+  void take(const Transition& t);
   float speedOfState() const;
 
   std::vector<Flag> flags_;
