@@ -121,6 +121,8 @@ struct AnimatorAsset {
 
 // ---- The controller ------------------------------------------------------------------------
 
+// A disabled controller, or one on an inactive object, stands still where it is (pose, state,
+// time) and goes on from there when it runs again.
 class AnimationController : public Component {
  public:
   // Changing the asset restarts the controller from the new entry state at its next update
@@ -161,7 +163,8 @@ class AnimationController : public Component {
   }
 
   // One step of dt seconds of game time: the current state advances, its pose is applied, its
-  // events fire, then at most kMaxHops transitions are taken (entry and exit told on the way).
+  // events fire, then at most kMaxHops transitions are taken (exit and entry told on the way,
+  // each new state posed at its start). The first update enters the entry state.
   // Called by AnimationSystem for controllers that are active and enabled.
   void update(float dt);
 
@@ -228,7 +231,8 @@ class AnimationController : public Component {
 };
 
 // Frame step 7: advances the active and enabled controllers of the scene by dt seconds of game
-// time, in the order they were added; state entries, exits and clip events are told here.
+// time, in the order they were added, skipping objects that die at the end of the frame; state
+// entries, exits and clip events are told here.
 class AnimationSystem {
  public:
   void update(Scene& scene, float dt);
