@@ -1,8 +1,12 @@
 #include "scenes/fighters.h"
 
+#include <cmath>
+#include <map>
+
 #include "battle/character_handler.h"
 #include "battle/enemy_handler.h"
 #include "data/weapons.h"
+#include "dressing/dressing.h"
 #include "scenes/weapon_models.h"
 
 // Geometry of a duel (all along the track, +z). The player's body box (depth 0.9) enters an
@@ -80,13 +84,14 @@ std::shared_ptr<AnimClip> runClip() {
 
 // An attack: wind up, lunge and strike, hold, recover. `raise` is the wind-up angle and `twist`
 // a turn of the body, so the variants look different while all land at the same moment.
-std::shared_ptr<AnimClip> attackClip(const std::string& name, float raise, float twist, float lunge) {
+std::shared_ptr<AnimClip> attackClip(const std::string& name, float raise, float twist, float lunge,
+                                     float strike = kArmStrike) {
   const float L = kAttackLength;
   return clip(name, L, false,
               with(restPose(0, L), {curve("Model", P::PosZ, {{0, 0}, {0.3f, lunge}, {0.55f, lunge}, {L, 0}}),
                                     curve("Model", P::RotY, {{0, 0}, {0.2f, -twist}, {0.4f, twist}, {L, 0}}),
                                     curve("Model/ArmR", P::RotX,
-                                          {{0, kArmRest}, {0.2f, raise}, {0.38f, kArmStrike}, {0.55f, kArmStrike}, {L, kArmRest}}),
+                                          {{0, kArmRest}, {0.2f, raise}, {0.38f, strike}, {0.55f, strike}, {L, kArmRest}}),
                                     curve("Model/LegL", P::RotX, {{0, 0}, {0.3f, -30}, {0.55f, -30}, {L, 0}}),
                                     curve("Model/LegR", P::RotX, {{0, 0}, {0.3f, 20}, {0.55f, 20}, {L, 0}})}));
 }
@@ -179,13 +184,21 @@ void addWeaponHitbox(eng::Scene& s, SceneObject& hand, const std::string& tag) {
   boxTrigger(hit, {0.16f, 1.0f, 0.16f});
 }
 
-SceneObject& blood(eng::Scene& s, SceneObject& parent) {
+// The blood effect: a flip-book of splashes and a chip of armour thrown loose the first time it
+// shows.
+SceneObject& blood(eng::Scene& s, SceneObject& parent, Color armour) {
   SceneObject& b = node(s, &parent, "Blood", {0, 1.2f, 0});
+  SceneObject& splash = node(s, &b, "Splash");
   for (int i = 0; i < 5; ++i) {
     float a = i * 1.256f;
-    mesh(s, &b, "Drop" + std::to_string(i), Shape::Sphere, {0.25f * std::cos(a), 0.15f * std::sin(a * 2), 0.25f * std::sin(a)},
-         {0.12f, 0.12f, 0.12f}, {0.75f, 0.05f, 0.08f, 1});
+    float r = 0.15f + 0.06f * i;
+    mesh(s, &splash, "Drop" + std::to_string(i), Shape::Sphere, {r * std::cos(a), 0.1f * std::sin(a * 2), r * std::sin(a)},
+         Vec3(0.1f + 0.03f * i), {0.75f, 0.05f, 0.08f, 1});
   }
+  splash.add<RandomEnableRender>();
+  SceneObject& chip = mesh(s, &b, "ArmourChip", Shape::Box, {0.2f, 0.5f, 0}, {0.22f, 0.08f, 0.18f}, armour, {0, 30, 0});
+  chip.add<eng::RigidBody>().isKinematic = true;
+  chip.add<Parent_null>();
   b.setActive(false);
   return b;
 }
@@ -199,6 +212,7 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
   mesh(s, &helmets, "HornHelm", Shape::Cone, {0, 2.05f, 0}, {0.42f, 0.35f, 0.42f}, look.trim);
   mesh(s, &helmets, "CapHelm", Shape::Sphere, {0, 1.86f, 0}, {0.42f, 0.28f, 0.42f}, look.trim);
   mesh(s, &helmets, "Crest", Shape::Box, {0, 2.0f, 0}, {0.08f, 0.3f, 0.5f}, {0.85f, 0.2f, 0.15f, 1});
+  helmets.add<RandomCharacterDesign>().DesignRandom = true;
   SceneObject& weapon = buildWeaponModel(s, rig.hand, boss ? 1 : 2, boss ? 7 : 1 + static_cast<int>(z) % 6);
   (void)weapon;
   addWeaponHitbox(s, *rig.hand, "Enemy");
@@ -206,7 +220,7 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
   auto& anim = e.add<eng::AnimationController>();
   anim.asset = enemyAnimator(look.height);
   auto& h = e.add<EnemyHandler>();
-  h.Blood = &blood(s, e);
+  h.Blood = &blood(s, e, look.trim);
   if (boss) {
     SceneObject& shield = mesh(s, rig.armL, "Shield", Shape::Cylinder, {-0.12f, -0.35f, 0.1f}, {0.75f, 0.08f, 0.75f},
                                {0.75f, 0.6f, 0.25f, 1}, {0, 0, 90});
@@ -279,9 +293,14 @@ std::shared_ptr<const eng::AnimatorAsset> playerAnimator() {
   return cached;
 }
 
-std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float) {
-  static std::shared_ptr<const eng::AnimatorAsset> cached;
-  if (cached) return cached;
+std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float scale) {
+  static std::map<float, std::shared_ptr<const eng::AnimatorAsset>> cache;
+  if (auto it = cache.find(scale); it != cache.end()) return it->second;
+  // A taller fighter strikes lower, so its blade still crosses the player's body at chest
+  // height; and it strikes straight, since a turn of its longer arm would carry the blade past
+  // the player's side.
+  float strike = -glm::degrees(std::acos((1.46f * scale - 1.15f) / (1.7f * scale)));
+  float twist = scale > 1.1f ? 0.0f : 1.0f;
   auto a = std::make_shared<eng::AnimatorAsset>();
   a->states.push_back(state("Idle", idleClip()));
   a->states.push_back(state(
@@ -289,9 +308,9 @@ std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float) {
                     with(restPose(0, 1.2f), {curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.4f, -175}, {0.9f, -175}, {1.2f, kArmRest}}),
                                              curve("Model", P::PosY, {{0, 0}, {0.4f, 0.25f}, {0.6f, 0}}),
                                              curve("Model/ArmL", P::RotX, {{0, -20}, {0.4f, -90}, {1.2f, -20}})}))));
-  a->states.push_back(state("Attack1", attackClip("EnemyAttack1", -165, 12, 1.3f)));
-  a->states.push_back(state("Attack2", attackClip("EnemyAttack2", -140, -18, 1.3f)));
-  a->states.push_back(state("Attack3", attackClip("EnemyAttack3", -180, 0, 1.35f)));
+  a->states.push_back(state("Attack1", attackClip("EnemyAttack1", -165, 12 * twist, 1.3f, strike)));
+  a->states.push_back(state("Attack2", attackClip("EnemyAttack2", -140, -18 * twist, 1.3f, strike)));
+  a->states.push_back(state("Attack3", attackClip("EnemyAttack3", -180, 0, 1.35f, strike)));
   a->states.push_back(state("Defense1", blockClip("Defense1", 0.5f, -115)));
   a->states.push_back(state("Defense2", blockClip("Defense2", 0.5f, -135)));
   a->states.push_back(state("Death", deathClip()));
@@ -301,8 +320,8 @@ std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float) {
   for (int i = 1; i <= 2; ++i) a->transitions.push_back(any("Defense" + std::to_string(i), "Defense" + std::to_string(i), Mode::Rising));
   a->transitions.push_back(when("Idle", "Intro", {{"Intro", Mode::Rising}}));
   for (const char* s : {"Intro", "Attack1", "Attack2", "Attack3", "Defense1", "Defense2"}) a->transitions.push_back(atEnd(s, "Idle"));
-  cached = a;
-  return cached;
+  cache[scale] = a;
+  return a;
 }
 
 SceneObject& buildPlayer(eng::Scene& s) {
@@ -329,7 +348,7 @@ SceneObject& buildPlayer(eng::Scene& s) {
   auto& anim = p.add<eng::AnimationController>();
   anim.asset = playerAnimator();
   auto& h = p.add<CharacterHandler>();
-  h.Blood = &blood(s, p);
+  h.Blood = &blood(s, p, {0.85f, 0.7f, 0.25f, 1});
   // The burst of a nicely timed defence.
   SceneObject& burst = node(s, &p, "DefendParticle", {0, 1.3f, 0.6f});
   auto& ps = burst.add<eng::ParticleSystem>();

@@ -2,6 +2,7 @@
 
 #include "battle/character_handler.h"
 #include "battle/game_handler.h"
+#include "dressing/dressing.h"
 #include "level/loadlevel.h"
 #include "level/ui_handler.h"
 #include "scenes/environment.h"
@@ -36,6 +37,7 @@ void buildGameplay(eng::Scene& s) {
   SceneObject& cam = node(s, nullptr, "Main Camera", {11, 2.6f, 3.5f}, {8, -90, 0});
   cam.setTag("MainCamera");
   cam.add<eng::Camera>().setFieldOfView(40);
+  cam.add<SetResolution>();
   SceneObject& fovCam = node(s, &cam, "FovCamera");
   auto& view = fovCam.add<eng::Camera>();
   view.setFieldOfView(40);

@@ -20,3 +20,24 @@ TEST(Reach, EveryPlayerAttackLandsOnTheEnemyBeforeItEnds) {
     EXPECT_TRUE(hitWhileAttacking) << "Attack" << variant << " ended in " << anim.currentState();
   }
 }
+
+// Every enemy attack, the boss's included, carries its weapon into the player.
+TEST(Reach, EveryEnemyAttackLandsOnThePlayerBeforeItEnds) {
+  for (bool boss : {false, true})
+    for (int variant = 1; variant <= 3; ++variant) {
+      GameFixture f;
+      if (boss) f.store.setInt("lvl_counter", 5);
+      f.boot();
+      ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 20"));
+      f.game().action = "DefenceRight";
+      auto& anim = *f.game().Enemy->get<eng::AnimationController>();
+      anim.setBool("Attack" + std::to_string(variant), true);
+      bool landed = false;
+      for (int i = 0; i < 60 && !landed; ++i) {
+        f.frames(1);
+        landed = f.run("expect log \"Defend Right\"");
+        if (!landed) EXPECT_EQ(anim.currentState(), "Attack" + std::to_string(variant)) << "the clip ended first";
+      }
+      EXPECT_TRUE(landed) << (boss ? "boss " : "enemy ") << "Attack" << variant;
+    }
+}

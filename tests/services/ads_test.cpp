@@ -334,6 +334,6 @@ TEST(AdsInEngine, CallbacksArriveAtTheStartOfTheNextFrameOnRealTime) {
   f.boot([&](Scene& s) { w = &s.create("Ads").add<Watcher>(); });
   f.clock().setTimeScale(0.1f);  // initialisation counts real time, not game time
   f.frames(40);
-  // Started in frame 1 (real time 1/60): initialised once real time reaches 1/60 + 0.5.
-  EXPECT_EQ(w->log, (Lines{"show@31", "start@32", "finish@32"}));
+  // Started as the scene went live (real time 0): initialised once real time reaches 0.5.
+  EXPECT_EQ(w->log, (Lines{"show@30", "start@31", "finish@31"}));
 }
