@@ -1,6 +1,8 @@
 #include "platform/core/runtime.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -9,7 +11,10 @@ Runtime* gCurrent = nullptr;
 }
 
 Runtime::Runtime() {
-  assert(!gCurrent && "one runtime at a time");
+  if (gCurrent) {
+    std::fputs("fatal: a second runtime was started while one is running\n", stderr);
+    std::abort();
+  }
   gCurrent = this;
   scenes.onSceneUnloaded = [this] { scheduler.purgeDead(); };
 }

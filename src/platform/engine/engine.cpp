@@ -1,6 +1,8 @@
 #include "platform/engine/engine.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -9,7 +11,12 @@ Engine* gEngine = nullptr;
 }
 
 Engine::Engine(ProgressStore& s, EngineConfig config) : store(s), config_(std::move(config)) {
-  assert(!gEngine && "one engine at a time");
+  // The systems reach each other through the running engine; a second one would silently
+  // take the first one's place.
+  if (gEngine) {
+    std::fputs("fatal: a second engine was started while one is running\n", stderr);
+    std::abort();
+  }
   gEngine = this;
   runtime.random.seed(config_.seed);
   if (!config_.dataDir.empty()) analytics.setOutputFolder(config_.dataDir);
