@@ -186,3 +186,20 @@ TEST(Duel, CountersWrapAtTheEndOfTheirCycles) {
     EXPECT_EQ(f.store.getInt("lvl"), c.lvl + 1);
   }
 }
+
+TEST(Duel, CameraOffsetsWhenTheRunResumesAndOverAJumpPad) {
+  GameFixture f;
+  f.store.setInt("lvl", 2);
+  f.boot();
+  GameHandler& g = f.game();
+  ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 15\ntap right\nwait-for running 3"));
+  EXPECT_FLOAT_EQ(g.ZDistance, -1.0f) << "the run resumes after a kill";
+  ASSERT_TRUE(f.run("wait 1.05"));
+  EXPECT_FLOAT_EQ(g.ZDistance, -3.5f) << "enemies remain";
+  ASSERT_TRUE(f.run("wait-for log jump 5"));
+  EXPECT_FLOAT_EQ(g.ZDistance, -2.3f) << "a jump pad throws the runner";
+  float z = g.Player->transform().position().z;
+  ASSERT_TRUE(f.until([&] { return g.ZDistance == -3.5f; }, 2));
+  EXPECT_NEAR(g.Player->transform().position().z - z, 8, 0.7f) << "thrown 8 along the track";
+  EXPECT_FALSE(g.PlayerAnim->getBool("jump")) << "the jump's end clears its flag";
+}
