@@ -233,3 +233,41 @@ TEST(Triggers, AColliderOnASwingingArmHitsAtMidSwing) {
   EXPECT_LE(swing->degrees, 90);
   EXPECT_EQ(calls, (Calls{"Enemy<-Weapon"}));
 }
+
+TEST(Triggers, ChangesWithoutMovementAreSeen) {
+  // Standing colliders keep their last shape and result until something in their transform
+  // chain or their own settings changes; each kind of change must still be noticed.
+  EngineFixture f;
+  Calls calls;
+  SceneObject *group = nullptr, *ballObject = nullptr;
+  f.boot([&](Scene& s) {
+    zone(s, "Zone", {0, 0, 0}, &calls);
+    group = &s.create("Group");
+    SceneObject& mid = s.create("Mid", group);
+    ballObject = &ball(s, "Ball", {2, 0, 0}, nullptr);
+    ballObject->transform().setParent(&mid.transform());
+  });
+  auto& sphere = *ballObject->get<SphereCollider>();
+  f.frames(2);
+  sphere.radius = 1.2f;  // reaches the box's face at x = 1
+  f.frames(1);
+  EXPECT_EQ(calls.size(), 1u);
+  sphere.radius = 0.5f;
+  f.frames(1);
+  sphere.center = {-0.8f, 0, 0};
+  f.frames(1);
+  EXPECT_EQ(calls.size(), 2u);
+  sphere.center = {0, 0, 0};
+  f.frames(1);
+  group->transform().setLocalPosition({-1, 0, 0});  // two levels up
+  f.frames(1);
+  EXPECT_EQ(calls.size(), 3u);
+
+  // A plain pair already overlapping enters when one of them becomes a trigger.
+  auto& box = *f.scene().find("Zone")->get<BoxCollider>();
+  box.isTrigger = false;
+  f.frames(2);
+  box.isTrigger = true;
+  f.frames(1);
+  EXPECT_EQ(calls.size(), 4u);
+}

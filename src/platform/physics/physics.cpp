@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/world/world.h"
 
@@ -33,17 +34,23 @@ ChainPose chainPose(const Transform& t, Vec3 localPoint) {
 // products. The epsilon keeps near-parallel edges from producing a false separating axis.
 bool boxesOverlap(const WorldShape& a, const WorldShape& b) {
   constexpr float kEps = 1e-5f;
+  const Vec3& ea = a.halfExtents;
+  const Vec3& eb = b.halfExtents;
+  Vec3 d = b.center - a.center;
+  float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+  // Most lasting overlaps (a weapon inside its own fighter's trigger) hold one box's centre in
+  // the other: a quick accept before the full test.
+  if (std::fabs(t[0]) <= ea[0] && std::fabs(t[1]) <= ea[1] && std::fabs(t[2]) <= ea[2]) return true;
+  if (std::fabs(glm::dot(d, b.axes[0])) <= eb[0] && std::fabs(glm::dot(d, b.axes[1])) <= eb[1] &&
+      std::fabs(glm::dot(d, b.axes[2])) <= eb[2])
+    return true;
+
   float r[3][3], absR[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       r[i][j] = glm::dot(a.axes[i], b.axes[j]);
       absR[i][j] = std::fabs(r[i][j]) + kEps;
     }
-  Vec3 d = b.center - a.center;
-  float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
-  const Vec3& ea = a.halfExtents;
-  const Vec3& eb = b.halfExtents;
-
   for (int i = 0; i < 3; ++i) {
     float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
     if (std::fabs(t[i]) > ea[i] + rb) return false;
@@ -67,19 +74,25 @@ bool boxesOverlap(const WorldShape& a, const WorldShape& b) {
   return true;
 }
 
+template <class F>
+void forEachCollider(const SceneObject& o, F&& f) {
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get())) f(*col);
+}
+
 float maxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Moment of inertia of the body taken as one scalar, from its own colliders' sizes.
 float inertia(const RigidBody& body) {
   float mass = std::max(body.mass, 1e-6f);
   float best = 0;
-  for (Collider* c : body.object().getAll<Collider>()) {
-    WorldShape s = c->worldShape();
+  forEachCollider(body.object(), [&](const Collider& c) {
+    WorldShape s = c.worldShape();
     float i = s.kind == WorldShape::Kind::Sphere
                   ? 0.4f * mass * s.radius * s.radius
                   : 2.0f / 9.0f * mass * glm::dot(s.halfExtents, s.halfExtents);
     best = std::max(best, i);
-  }
+  });
   return best > 0 ? best : 0.1f * mass;  // a solid ball of radius 0.5
 }
 
@@ -139,26 +152,57 @@ void Collider::onActiveChanged(bool nowActive) {
   if (!nowActive) ++activation_;
 }
 
-WorldShape SphereCollider::worldShape() const {
+bool Collider::refreshShape() {
+  // Bitwise comparisons: cheaper than float ones, and a mismatch only costs a recomposition.
+  static_assert(sizeof(Link) == sizeof(void*) + 10 * sizeof(float), "Link must have no padding");
+  auto link = [](const Transform* n) {
+    return Link{n, n->localPosition(), n->localRotation(), n->localScale()};
+  };
+  Vec3 dims = dimensions();
+  bool same = linkCount_ > 0 && isTrigger == cachedTrigger_ &&
+              std::memcmp(&center, &cachedCenter_, sizeof(Vec3)) == 0 &&
+              std::memcmp(&dims, &cachedDimensions_, sizeof(Vec3)) == 0;
+  int n = 0;
+  const Transform* node = &transform();
+  for (; same && node; node = node->parent(), ++n) {
+    Link now = link(node);
+    same = n < linkCount_ && std::memcmp(&now, &links_[n], sizeof(Link)) == 0;
+  }
+  if (same && n == linkCount_) return false;
+
+  placeShape(cached_);
+  cachedBounds_ = cached_.bounds();
+  cachedCenter_ = center;
+  cachedTrigger_ = isTrigger;
+  cachedDimensions_ = dims;
+  n = 0;
+  for (node = &transform(); node; node = node->parent(), ++n) {
+    if (n == kCachedDepth) {
+      n = 0;
+      break;
+    }
+    links_[n] = link(node);
+  }
+  linkCount_ = n;
+  return true;
+}
+
+void SphereCollider::placeShape(WorldShape& s) const {
   ChainPose p = chainPose(transform(), center);
-  WorldShape s;
   s.kind = WorldShape::Kind::Sphere;
   s.center = p.point;
   s.radius = radius * maxAbs(p.scale);
-  return s;
 }
 
-WorldShape BoxCollider::worldShape() const {
+void BoxCollider::placeShape(WorldShape& s) const {
   ChainPose p = chainPose(transform(), center);
   glm::mat3 m = glm::mat3_cast(p.rotation);
-  WorldShape s;
   s.kind = WorldShape::Kind::Box;
   s.center = p.point;
   s.axes[0] = m[0];
   s.axes[1] = m[1];
   s.axes[2] = m[2];
   s.halfExtents = glm::abs(size * p.scale) * 0.5f;
-  return s;
 }
 
 // ---- Rigid bodies --------------------------------------------------------------------------
@@ -184,13 +228,19 @@ void PhysicsSystem::integrate(Scene& scene, float dt) {
     if (!body.isKinematic && body.isActiveAndEnabled() && !body.object().destroyed())
       integrateBody(body, dt);
     else
-      body.grounded_ = false;
+      body.grounded_ = body.resting_ = false;
     body.force_ = body.torque_ = Vec3(0);
   }
 }
 
 void PhysicsSystem::integrateBody(RigidBody& body, float dt) {
   Transform& t = body.transform();
+  // A body lying still on the ground stays as it is until pushed or moved.
+  if (body.resting_ && body.force_ == Vec3(0) && body.torque_ == Vec3(0) &&
+      body.velocity == Vec3(0) && body.angularVelocity == Vec3(0) &&
+      t.position() == body.restPosition_ && t.rotation() == body.restRotation_)
+    return;
+  body.resting_ = false;
   float mass = std::max(body.mass, 1e-6f);
 
   Vec3 accel = body.force_ / mass + (body.useGravity ? gravity : Vec3(0));
@@ -210,12 +260,12 @@ void PhysicsSystem::integrateBody(RigidBody& body, float dt) {
   // never goes below y = 0.
   float bottom = pos.y;
   bool solid = false;
-  for (Collider* c : body.object().getAll<Collider>()) {
-    if (c->isTrigger || !c->enabled()) continue;
-    float y = c->worldBounds().min.y;
+  forEachCollider(body.object(), [&](const Collider& c) {
+    if (c.isTrigger || !c.enabled()) return;
+    float y = c.worldBounds().min.y;
     bottom = solid ? std::min(bottom, y) : y;
     solid = true;
-  }
+  });
   body.grounded_ = bottom <= 0;
   if (!body.grounded_) return;
   if (bottom < 0) {
@@ -232,55 +282,84 @@ void PhysicsSystem::integrateBody(RigidBody& body, float dt) {
     // mass); resting, that push is the step's gravity, so a slide slows at friction * g.
     Vec3 tangent(body.velocity.x, 0, body.velocity.z);
     float speed = glm::length(tangent);
-    if (speed > 0) {
-      float cut = std::min(speed, body.friction * (impact + body.velocity.y));
+    float cut = body.friction * (impact + body.velocity.y);
+    if (cut >= speed) {
+      body.velocity.x = body.velocity.z = 0;
+    } else {
       body.velocity.x -= tangent.x / speed * cut;
       body.velocity.z -= tangent.z / speed * cut;
     }
   }
   body.angularVelocity *= std::max(0.0f, 1 - 5 * body.friction * dt);
+  if (glm::dot(body.angularVelocity, body.angularVelocity) < 1e-6f) body.angularVelocity = Vec3(0);
+  if (body.velocity == Vec3(0) && body.angularVelocity == Vec3(0)) {
+    body.resting_ = true;
+    body.restPosition_ = t.position();
+    body.restRotation_ = t.rotation();
+  }
+}
+
+bool PhysicsSystem::overlappedLastStep(uint64_t key) const {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                             [](const Pair& p, uint64_t k) { return p.key < k; });
+  return it != pairs_.end() && it->key == key;
 }
 
 void PhysicsSystem::detectTriggers(Scene& scene) {
+  ++steps_;
   proxies_.clear();
+  Vec3 sum(0), sumSq(0);
   for (Component* c : scene.registry<Collider>()) {
     auto* col = static_cast<Collider*>(c);
     if (col->serial_ == 0) col->serial_ = nextSerial_++;
     if (!col->isActiveAndEnabled() || col->object().destroyed()) continue;
-    WorldShape s = col->worldShape();
-    proxies_.push_back({col, s, s.bounds()});
-  }
-
-  // Sweep along the axis on which the colliders spread most (the track's length, usually).
-  Vec3 sum(0), sumSq(0);
-  for (const Proxy& p : proxies_) {
-    Vec3 mid = (p.bounds.min + p.bounds.max) * 0.5f;
+    bool changed = col->refreshShape();
+    proxies_.push_back({col, !changed && col->seenStep_ + 1 == steps_});
+    col->seenStep_ = steps_;
+    Vec3 mid = (col->cachedBounds_.min + col->cachedBounds_.max) * 0.5f;
     sum += mid;
     sumSq += mid * mid;
   }
+
+  // Sweep along the axis on which the colliders spread most (the track's length, usually).
   float n = static_cast<float>(std::max<size_t>(proxies_.size(), 1));
   Vec3 var = sumSq / n - (sum / n) * (sum / n);
   int axis = var.x >= var.y && var.x >= var.z ? 0 : (var.y >= var.z ? 1 : 2);
-
-  sweep_.clear();
-  for (uint32_t i = 0; i < proxies_.size(); ++i)
-    sweep_.push_back({proxies_[i].bounds.min[axis], i});
-  std::sort(sweep_.begin(), sweep_.end());
+  // With the same colliders on as at the last step (the usual case) the last order is nearly
+  // right, and an insertion sort finishes it in about one pass.
+  bool sameSet = sweepSerials_.size() == proxies_.size();
+  for (size_t i = 0; sameSet && i < proxies_.size(); ++i)
+    sameSet = sweepSerials_[i] == proxies_[i].collider->serial_;
+  if (sameSet) {
+    for (auto& e : sweep_) e.first = proxies_[e.second].collider->cachedBounds_.min[axis];
+    for (size_t i = 1; i < sweep_.size(); ++i)
+      for (size_t j = i; j > 0 && sweep_[j].first < sweep_[j - 1].first; --j)
+        std::swap(sweep_[j], sweep_[j - 1]);
+  } else {
+    sweep_.clear();
+    sweepSerials_.clear();
+    for (uint32_t i = 0; i < proxies_.size(); ++i) {
+      sweep_.push_back({proxies_[i].collider->cachedBounds_.min[axis], i});
+      sweepSerials_.push_back(proxies_[i].collider->serial_);
+    }
+    std::sort(sweep_.begin(), sweep_.end());
+  }
 
   current_.clear();
   for (size_t i = 0; i < sweep_.size(); ++i) {
     const Proxy& p = proxies_[sweep_[i].second];
-    float reach = p.bounds.max[axis];
+    const Bounds& pb = p.collider->cachedBounds_;
+    float reach = pb.max[axis];
     for (size_t j = i + 1; j < sweep_.size() && sweep_[j].first <= reach; ++j) {
       const Proxy& q = proxies_[sweep_[j].second];
-      if (!p.collider->isTrigger && !q.collider->isTrigger) continue;
-      if (&p.collider->object() == &q.collider->object()) continue;
-      if (!p.bounds.intersects(q.bounds) || !p.shape.overlaps(q.shape)) continue;
       Collider* a = p.collider;
       Collider* b = q.collider;
+      if (!a->isTrigger && !b->isTrigger) continue;
+      if (&a->object() == &b->object() || !pb.intersects(b->cachedBounds_)) continue;
       if (a->serial_ > b->serial_) std::swap(a, b);
-      current_.push_back(
-          {(uint64_t(a->serial_) << 32) | b->serial_, a->activation_, b->activation_, a, b});
+      uint64_t key = (uint64_t(a->serial_) << 32) | b->serial_;
+      bool overlap = p.still && q.still ? overlappedLastStep(key) : a->cached_.overlaps(b->cached_);
+      if (overlap) current_.push_back({key, a->activation_, b->activation_, a, b});
     }
   }
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };

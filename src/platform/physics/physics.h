@@ -56,16 +56,45 @@ class Collider : public Component {
   std::type_index registryType() const override { return typeid(Collider); }
 
   // The shape at the object's current world pose, read through the whole transform chain.
-  virtual WorldShape worldShape() const = 0;
+  WorldShape worldShape() const {
+    WorldShape s;
+    placeShape(s);
+    return s;
+  }
   Bounds worldBounds() const { return worldShape().bounds(); }
   Vec3 closestPoint(Vec3 worldPoint) const { return worldShape().closestPoint(worldPoint); }
   bool overlaps(const Collider& other) const { return worldShape().overlaps(other.worldShape()); }
 
  protected:
+  // Fills in the world shape.
+  virtual void placeShape(WorldShape& out) const = 0;
+  // The shape's own size settings (radius, box size), so that a change to them is seen.
+  virtual Vec3 dimensions() const = 0;
   void onActiveChanged(bool nowActive) override;
 
  private:
   friend class PhysicsSystem;
+  // Places the shape for this step into cached_ and cachedBounds_, reusing the last step's
+  // while no transform of the chain (and no setting) has changed: most colliders of a level
+  // stand still, and comparing a chain's local values costs far less than composing them.
+  // Returns whether the shape changed.
+  bool refreshShape();
+  struct Link {
+    const Transform* node;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  static constexpr int kCachedDepth = 8;  // deeper chains are recomposed every step
+  Link links_[kCachedDepth];
+  int linkCount_ = 0;
+  Vec3 cachedCenter_{0, 0, 0}, cachedDimensions_{0, 0, 0};
+  bool cachedTrigger_ = false;
+  WorldShape cached_;
+  Bounds cachedBounds_;
+  // The last step that saw the collider on.
+  uint64_t seenStep_ = 0;
+
   // Handed out by the physics step in registration order; 0 until it first sees the collider.
   uint32_t serial_ = 0;
   // Counts deactivations, so that a pair that was switched off and on again between two steps
@@ -77,14 +106,20 @@ class Collider : public Component {
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
-  WorldShape worldShape() const override;
+
+ protected:
+  void placeShape(WorldShape& out) const override;
+  Vec3 dimensions() const override { return Vec3(radius); }
 };
 
 // Oriented by the object's world rotation and sized by its lossy scale.
 class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
-  WorldShape worldShape() const override;
+
+ protected:
+  void placeShape(WorldShape& out) const override;
+  Vec3 dimensions() const override { return size; }
 };
 
 // ---- Rigid bodies --------------------------------------------------------------------------
@@ -120,6 +155,10 @@ class RigidBody : public Component {
   friend class PhysicsSystem;
   Vec3 force_{0, 0, 0}, torque_{0, 0, 0};
   bool grounded_ = false;
+  // Lying still where the last step left it: the pose it was left in.
+  bool resting_ = false;
+  Vec3 restPosition_{0, 0, 0};
+  Quat restRotation_{1, 0, 0, 0};
 };
 
 // ---- The step ------------------------------------------------------------------------------
@@ -138,10 +177,11 @@ class PhysicsSystem {
   size_t overlappingPairs() const { return pairs_.size(); }
 
  private:
+  // A collider taking part in this step; `still` when it was on at the last step too and its
+  // shape has not changed since, so that a pair of two still colliders keeps its last result.
   struct Proxy {
     Collider* collider;
-    WorldShape shape;
-    Bounds bounds;
+    bool still;
   };
   // Pairs are keyed by the serials of their colliders, never by address, so a pair left over
   // from a collider that has since died can never be mistaken for a new one. The collider
@@ -157,9 +197,15 @@ class PhysicsSystem {
   void integrateBody(RigidBody& body, float dt);
   void detectTriggers(Scene& scene);
 
+  bool overlappedLastStep(uint64_t key) const;
+
   uint32_t nextSerial_ = 1;
+  uint64_t steps_ = 0;
   std::vector<Proxy> proxies_;
+  // (lowest bound on the sweep axis, proxy index), sorted; and the serials of the proxies it
+  // was built for.
   std::vector<std::pair<float, uint32_t>> sweep_;
+  std::vector<uint32_t> sweepSerials_;
   std::vector<Pair> pairs_, current_, entries_;
 };
 
