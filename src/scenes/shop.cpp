@@ -1,12 +1,95 @@
 #include "scenes/shop.h"
 
+#include "data/weapons.h"
+#include "level/ui_handler.h"
+#include "weapons/open_the_shop.h"
+
 namespace scenes {
 
+namespace {
+const Color kPanel{0.14f, 0.11f, 0.2f, 0.96f};
+const Color kGold{1, 0.82f, 0.25f, 1};
+const Color kDarkText{0.3f, 0.16f, 0.05f, 1};
+const Color kOfferPlate{0.32f, 0.24f, 0.48f, 1};
+const Color kPricePill{0.08f, 0.06f, 0.1f, 0.9f};
+const Color kAdButton{0.2f, 0.45f, 0.85f, 1};
+const Color kCloseButton{0.2f, 0.7f, 0.3f, 1};
+const Color kCheck{0.3f, 0.95f, 0.35f, 1};
+
+SceneObject& label(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                   const std::string& str, float fontSize, Color color) {
+  SceneObject& o = rect(s, &parent, name, {0.5f, 0.5f}, pos, size);
+  text(o, str, fontSize, color);
+  return o;
+}
+
+// A rewarded-ad button: child 2 is shown until the reward is paid, child 3 an image enabled
+// once it is.
+SceneObject& rewardButton(eng::Scene& s, SceneObject& panel, const std::string& name, Vec2 pos) {
+  SceneObject& b = rect(s, &panel, name, {0.5f, 0.5f}, pos, {270, 170});
+  image(b, sprite("rounded"), kAdButton);
+  b.add<eng::Button>();
+  image(rect(s, &b, name + "Coin", {0.5f, 0.5f}, {-70, 22}, {72, 72}), sprite("coin"));
+  label(s, b, name + "Label", {30, 22}, {150, 60}, "+100", 48, kGold);
+  label(s, b, name + "Watch", {0, -48}, {250, 44}, "WATCH AD", 30, {1, 1, 1, 1});
+  image(rect(s, &b, name + "Paid", {0.5f, 0.5f}, {0, -46}, {58, 58}), sprite("Sprite/check"),
+        kCheck)
+      .setEnabled(false);
+  return b;
+}
+}  // namespace
+
+// Anchored to the bottom edge of the canvas, so that the resting place (-1500) and the closed
+// place (-500) lie below the screen on every aspect ratio and the open place (350) sits the
+// panel on the lower half, below the player standing in the doorway.
 SceneObject& buildShopPanel(eng::Scene& s, SceneObject& canvas) {
-  SceneObject& panel = rect(s, &canvas, "WeaponShopPanel", {0.5f, 0.5f}, {0, -1500}, {600, 700});
+  SceneObject& panel = rect(s, &canvas, "WeaponShopPanel", {0.5f, 0}, {0, -1500}, {660, 700});
+  image(panel, sprite("rounded"), kPanel);
+
+  SceneObject& title = rect(s, &panel, "ShopTitle", {0.5f, 0.5f}, {0, 292}, {560, 92});
+  image(title, sprite("rounded"), kGold);
+  text(title, "WEAPON SHOP", 50, kDarkText);
+
+  SceneObject& buy = rect(s, &panel, "Shop_Button_0", {0.5f, 0.5f}, {-155, 30}, {300, 400});
+  buy.setTag("btn");
+  image(buy, sprite("rounded"), kOfferPlate);
+  buy.add<eng::Button>();
+  image(rect(s, &buy, "OfferIcon", {0.5f, 0.5f}, {0, 40}, {210, 210}),
+        sprite(data::weaponName(0, 1)))
+      .preserveAspect = true;
+  SceneObject& price = rect(s, &buy, "PriceText", {0.5f, 0.5f}, {0, -140}, {240, 72});
+  image(price, sprite("rounded"), kPricePill);
+  text(price, "0", 42, kGold);
+  image(rect(s, &price, "PriceCoin", {0.5f, 0.5f}, {-88, 0}, {48, 48}), sprite("coin"));
+  image(rect(s, &buy, "SoldMark", {0.5f, 0.5f}, {0, 40}, {170, 170}), sprite("Sprite/check"),
+        kCheck)
+      .setEnabled(false);
+  label(s, buy, "OfferLabel", {0, 168}, {280, 44}, "NEW WEAPON", 30, {1, 1, 1, 1});
+
+  rewardButton(s, panel, "RewardButton1", {170, 125});
+  rewardButton(s, panel, "RewardButton2", {170, -65});
+
+  // The panel exists on every level, the shop only on shop levels: the active shop is looked up
+  // when the button is pressed.
+  button(s, &panel, "CloseShopButton", {0.5f, 0.5f}, {0, -275}, {400, 100}, "CONTINUE",
+         kCloseButton)
+      .get<eng::Button>()
+      ->addListener([&s] {
+        if (OpenTheShop* shop = s.findComponent<OpenTheShop>()) shop->CloseShop();
+      });
+
+  // The shop offers from the level-flow object's icon list: every weapon of the catalogue, in
+  // catalogue order; the level's start drops those already owned.
+  if (UIHandler* ui = s.findComponent<UIHandler>())
+    for (const data::Weapon& w : data::allWeapons()) ui->Weapons_Icon.push_back(sprite(w.name));
   return panel;
 }
 
-void equipShopRoom(eng::Scene&, SceneObject&) {}
+// The entrance trigger lies across the track in front of the doors: its back face is where the
+// player's body meets it, 1.2 units before the doorway, so the doors swing open in front of him.
+void equipShopRoom(eng::Scene&, SceneObject& room) {
+  room.add<OpenTheShop>();
+  boxTrigger(room, {3.2f, 2.0f, 1.0f}, {0, 1.0f, -0.7f});
+}
 
 }  // namespace scenes

@@ -1,7 +1,295 @@
+// The scene "Weapon Room": a torch-lit armoury with the warrior on a pedestal holding the
+// equipped weapon, the category tabs at the top, one panel of weapon buttons per category at
+// the bottom, the way back to battle and the loading cover.
+#include <memory>
+
+#include "data/weapons.h"
+#include "platform/anim/anim.h"
+#include "platform/tween/tween.h"
+#include "scenes/build.h"
 #include "scenes/scenes.h"
+#include "scenes/weapon_models.h"
+#include "weapons/weapon_manager.h"
 
 namespace scenes {
 
-void buildWeaponRoom(eng::Scene& scene) { scene.create("WeaponManager"); }
+namespace {
+
+using P = eng::AnimProperty;
+
+const Color kPlate{0.12f, 0.1f, 0.16f, 0.85f};
+const Color kGold{1, 0.82f, 0.25f, 1};
+const Color kTabOn{0.95f, 0.55f, 0.15f, 1}, kTabOff{0.26f, 0.21f, 0.36f, 1};
+const Color kWeaponPlate{0.3f, 0.25f, 0.42f, 1};
+const Color kCheck{0.3f, 0.95f, 0.35f, 1};
+const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
+const Color kStone{0.42f, 0.38f, 0.4f, 1}, kFloor{0.3f, 0.26f, 0.27f, 1};
+
+// Tabs are laid out large and shown scaled down, unselected (0.2, 0.36), selected
+// (0.25, 0.41); their icon and label undo the unequal scale so they keep their proportions.
+constexpr Vec2 kTabSize{600, 280};
+constexpr float kTabSpacing = 140;
+const Vec3 kTabUnselected{0.2f, 0.36f, 1};
+const Vec3 kUndoTabScale{0.36f / 0.2f, 1, 1};
+// Weapon buttons are shown at scale 2.
+constexpr float kButtonSize = 66;
+constexpr Vec2 kCellSpacing{160, 150};
+constexpr int kColumns = 4;
+
+const char* const kCategoryLabels[] = {"SWORDS", "HAMMERS", "AXES", "SPEARS", "SPECIAL"};
+
+SceneObject& tab(eng::Scene& s, SceneObject& bar, int category) {
+  const data::WeaponCategory& c = data::kWeaponCategories[static_cast<size_t>(category)];
+  SceneObject& t =
+      rect(s, &bar, std::string(c.tab), {0.5f, 0.5f}, {(category - 2) * kTabSpacing, 0}, kTabSize);
+  t.transform().setLocalScale(kTabUnselected);
+  image(t, sprite("rounded"), kTabOn).setEnabled(false);
+  t.add<eng::Button>();
+  image(fill(s, &t, std::string(c.word) + "TabOff"), sprite("rounded"), kTabOff);
+  SceneObject& icon =
+      rect(s, &t, std::string(c.word) + "TabIcon", {0.5f, 0.5f}, {0, 30}, {90, 150});
+  icon.transform().setLocalScale(kUndoTabScale);
+  image(icon, sprite(data::weaponName(category, 1))).preserveAspect = true;
+  SceneObject& label = rect(s, &t, std::string(c.word) + "TabLabel", {0.5f, 0.5f}, {0, -95},
+                            {kTabSize.x / kUndoTabScale.x, 70});
+  label.transform().setLocalScale(kUndoTabScale);
+  text(label, kCategoryLabels[category], 52, {1, 1, 1, 1});
+  return t;
+}
+
+// A weapon button: named by its weapon, not interactable until the room finds it owned, its
+// check mark on child 1. It starts at scale 0 and grows in when its panel is shown.
+SceneObject& weaponButton(eng::Scene& s, SceneObject& panel, int category, int number, Vec2 pos) {
+  std::string name = data::weaponName(category, number);
+  SceneObject& b = rect(s, &panel, name, {0.5f, 0.5f}, pos, {kButtonSize, kButtonSize});
+  b.setTag("btn");
+  b.transform().setLocalScale({0, 0, 0});
+  image(b, sprite("rounded"), kWeaponPlate);
+  b.add<eng::Button>().interactable = false;
+  image(rect(s, &b, name + "Icon", {0.5f, 0.5f}, {0, 2}, {54, 54}), sprite(name)).preserveAspect =
+      true;
+  image(rect(s, &b, name + "Check", {0.5f, 0.5f}, {22, -22}, {26, 26}), sprite("Sprite/check"),
+        kCheck)
+      .setEnabled(false);
+  return b;
+}
+
+// A category's panel: its buttons in rows of four, the last row centred.
+SceneObject& weaponPanel(eng::Scene& s, SceneObject& canvas, int category) {
+  const data::WeaponCategory& c = data::kWeaponCategories[static_cast<size_t>(category)];
+  SceneObject& panel =
+      rect(s, &canvas, std::string(c.word) + "Panel", {0.5f, 0}, {0, 395}, {680, 480});
+  panel.setTag("Layer");
+  image(panel, sprite("rounded"), kPlate);
+  int rows = (c.count + kColumns - 1) / kColumns;
+  for (int n = 1; n <= c.count; ++n) {
+    int row = (n - 1) / kColumns, col = (n - 1) % kColumns;
+    int inRow = row == rows - 1 ? c.count - row * kColumns : kColumns;
+    Vec2 pos{(col - (inRow - 1) / 2.0f) * kCellSpacing.x,
+             ((rows - 1) / 2.0f - row) * kCellSpacing.y};
+    weaponButton(s, panel, category, n, pos);
+  }
+  return panel;
+}
+
+eng::AnimCurve curve(const std::string& path, P p, std::vector<eng::Keyframe> keys) {
+  eng::AnimCurve c;
+  c.path = path;
+  c.property = p;
+  c.keys = std::move(keys);
+  c.smooth = true;
+  return c;
+}
+
+// Idle: the warrior breathes, the weapon held upright before him. Change: he spins once on the
+// pedestal, raising the new weapon.
+std::shared_ptr<const eng::AnimatorAsset> showcaseAnimator() {
+  static std::shared_ptr<const eng::AnimatorAsset> cached;
+  if (cached) return cached;
+  auto idle = std::make_shared<eng::AnimClip>();
+  idle->name = "Idle";
+  idle->length = 2.4f;
+  idle->loop = true;
+  idle->curves = {curve("Model", P::PosY, {{0, 0}, {1.2f, -0.025f}, {2.4f, 0}}),
+                  curve("Model", P::RotY, {{0, 0}, {2.4f, 0}}),
+                  curve("Model/ArmR", P::RotX, {{0, -60}, {1.2f, -64}, {2.4f, -60}}),
+                  curve("Model/ArmL", P::RotX, {{0, -15}, {1.2f, -18}, {2.4f, -15}})};
+  auto change = std::make_shared<eng::AnimClip>();
+  change->name = "Change";
+  change->length = 1.1f;
+  change->curves = {
+      curve("Model", P::PosY, {{0, 0}, {0.3f, 0.18f}, {0.7f, 0.18f}, {1.1f, 0}}),
+      curve("Model", P::RotY, {{0, 0}, {0.9f, 360}, {1.1f, 360}}),
+      curve("Model/ArmR", P::RotX, {{0, -60}, {0.35f, -150}, {0.8f, -150}, {1.1f, -60}}),
+      curve("Model/ArmL", P::RotX, {{0, -15}, {0.35f, -40}, {1.1f, -15}})};
+  auto a = std::make_shared<eng::AnimatorAsset>();
+  eng::AnimState idleState;
+  idleState.name = "Idle";
+  idleState.clip = idle;
+  eng::AnimState changeState;
+  changeState.name = "Change";
+  changeState.clip = change;
+  a->states = {idleState, changeState};
+  a->entry = "Idle";
+  eng::AnimTransition toChange;
+  toChange.to = "Change";
+  toChange.conditions.push_back({"Change", eng::AnimCondition::Mode::Rising});
+  eng::AnimTransition back;
+  back.from = "Change";
+  back.to = "Idle";
+  back.atEnd = true;
+  a->transitions = {toChange, back};
+  cached = a;
+  return cached;
+}
+
+// The warrior facing the camera, with every weapon model in his right hand (hidden by the
+// room's start but the equipped one). Returns the parent of the models.
+SceneObject& buildShowcasePlayer(eng::Scene& s, Vec3 at) {
+  SceneObject& p = node(s, nullptr, "Player", at, {0, 20, 0});
+  const Color body{0.2f, 0.4f, 0.75f, 1}, trim{0.25f, 0.25f, 0.3f, 1}, skin{0.9f, 0.72f, 0.55f, 1};
+  const Color gold{0.85f, 0.7f, 0.25f, 1};
+  SceneObject& model = node(s, &p, "Model");
+  for (float side : {-1.0f, 1.0f}) {
+    std::string n = side < 0 ? "L" : "R";
+    SceneObject& leg = node(s, &model, "Leg" + n, {0.17f * side, 0.88f, 0});
+    mesh(s, &leg, "Leg" + n + "Mesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f}, trim);
+    mesh(s, &leg, "Foot" + n, Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
+         {0.18f, 0.14f, 0.12f, 1});
+  }
+  mesh(s, &model, "Torso", Shape::Box, {0, 1.2f, 0}, {0.62f, 0.66f, 0.36f}, body);
+  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, {0.3f, 0.2f, 0.12f, 1});
+  mesh(s, &model, "Buckle", Shape::Box, {0, 0.9f, 0.2f}, {0.12f, 0.08f, 0.02f}, gold);
+  mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, skin);
+  mesh(s, &model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, gold);
+  mesh(s, &model, "Plume", Shape::Box, {0, 2.04f, -0.05f}, {0.08f, 0.22f, 0.42f},
+       {0.9f, 0.9f, 0.95f, 1});
+  mesh(s, &model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f},
+       {0.7f, 0.12f, 0.12f, 1});
+  SceneObject& armL = node(s, &model, "ArmL", {-0.41f, 1.46f, 0}, {-15, 0, 0});
+  mesh(s, &armL, "ArmLMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, body);
+  mesh(s, &armL, "FistL", Shape::Sphere, {0, -0.65f, 0}, {0.13f, 0.13f, 0.13f}, skin);
+  SceneObject& armR = node(s, &model, "ArmR", {0.41f, 1.46f, 0}, {-60, 0, 0});
+  mesh(s, &armR, "ArmRMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, body);
+  SceneObject& hand = node(s, &armR, "HandR", {0, -0.65f, 0});
+  mesh(s, &hand, "Fist", Shape::Sphere, {0, 0, 0}, {0.13f, 0.13f, 0.13f}, skin);
+  // The models hang blade down from the grip; turned over, the weapon stands upright.
+  SceneObject& weapons = node(s, &hand, "Weapons", {0, 0, 0}, {-110, 0, 0});
+  for (size_t c = 0; c < data::kWeaponCategories.size(); ++c) {
+    SceneObject& group = node(s, &weapons, std::string(data::kWeaponCategories[c].word) + "s");
+    for (int n = 1; n <= data::kWeaponCategories[c].count; ++n)
+      buildWeaponModel(s, &group, static_cast<int>(c), n).setTag("Weapon");
+  }
+  p.add<eng::AnimationController>().asset = showcaseAnimator();
+  return weapons;
+}
+
+void torch(eng::Scene& s, Vec3 at) {
+  SceneObject& t = node(s, nullptr, "Torch", at);
+  mesh(s, &t, "Holder", Shape::Cylinder, {0, 0, 0}, {0.12f, 0.5f, 0.12f}, {0.25f, 0.18f, 0.12f, 1});
+  mesh(s, &t, "Bowl", Shape::Cone, {0, 0.3f, 0}, {0.3f, 0.2f, 0.3f}, {0.3f, 0.25f, 0.2f, 1},
+       {180, 0, 0});
+  mesh(s, &t, "Flame", Shape::Sphere, {0, 0.5f, 0}, {0.22f, 0.34f, 0.22f}, {1, 0.62f, 0.2f, 1})
+      .get<eng::MeshRenderer>()
+      ->unlit = true;
+  mesh(s, &t, "Core", Shape::Sphere, {0, 0.47f, 0.05f}, {0.12f, 0.18f, 0.12f}, {1, 0.92f, 0.55f, 1})
+      .get<eng::MeshRenderer>()
+      ->unlit = true;
+}
+
+// A rack of spare weapons leaning against the wall: dressing only, so nothing is named or
+// tagged like the room's own models.
+void rack(eng::Scene& s, Vec3 at, Color wood) {
+  SceneObject& r = node(s, nullptr, "Rack", at);
+  mesh(s, &r, "RackBase", Shape::Box, {0, 0.1f, 0}, {1.6f, 0.2f, 0.4f}, wood);
+  mesh(s, &r, "RackBar", Shape::Box, {0, 1.3f, -0.1f}, {1.6f, 0.1f, 0.1f}, wood);
+  for (int i = 0; i < 4; ++i) {
+    float x = -0.6f + 0.4f * i;
+    mesh(s, &r, "Spare" + std::to_string(i), Shape::Box, {x, 0.8f, -0.05f}, {0.06f, 1.3f, 0.03f},
+         {0.7f, 0.72f, 0.78f, 1}, {0, 0, (i - 1.5f) * 4});
+  }
+}
+
+void buildArmoury(eng::Scene& s) {
+  SceneObject& look = s.create("RoomLook");
+  auto& env = look.add<eng::Environment>();
+  env.skyTop = {0.08f, 0.06f, 0.12f, 1};
+  env.skyHorizon = {0.25f, 0.17f, 0.2f, 1};
+  env.fogColor = {0.16f, 0.12f, 0.15f, 1};
+  env.fogStart = 14;
+  env.fogEnd = 40;
+  env.ambient = {0.5f, 0.42f, 0.45f, 1};
+  env.lightColor = {1, 0.85f, 0.65f, 1};
+  env.lightDirection = {-0.3f, -1.0f, -0.6f};
+  node(s, nullptr, "Sun", {0, 10, 6}, {55, 200, 0}).add<eng::Light>().color = {1, 0.86f, 0.68f, 1};
+
+  mesh(s, nullptr, "Floor", Shape::Box, {0, -0.5f, 0}, {30, 1, 30}, kFloor);
+  mesh(s, nullptr, "Rug", Shape::Box, {0, 0.01f, 2}, {2.6f, 0.02f, 7}, {0.55f, 0.12f, 0.12f, 1});
+  mesh(s, nullptr, "BackWall", Shape::Box, {0, 4, -4}, {30, 8, 0.5f}, kStone);
+  for (int i = -2; i <= 2; ++i) {
+    float x = i * 3.2f;
+    mesh(s, nullptr, "Column", Shape::Box, {x, 3.5f, -3.55f}, {0.7f, 7, 0.4f},
+         {0.5f, 0.46f, 0.48f, 1});
+  }
+  const Color banners[2] = {{0.7f, 0.15f, 0.15f, 1}, {0.2f, 0.3f, 0.65f, 1}};
+  for (int i = 0; i < 2; ++i) {
+    float x = i == 0 ? -1.6f : 1.6f;
+    mesh(s, nullptr, "Banner", Shape::Box, {x, 3.6f, -3.7f}, {1.1f, 2.4f, 0.05f}, banners[i]);
+    mesh(s, nullptr, "BannerCrest", Shape::Sphere, {x, 3.9f, -3.66f}, {0.45f, 0.45f, 0.05f}, kGold);
+  }
+  torch(s, {-3.2f, 2.2f, -3.3f});
+  torch(s, {3.2f, 2.2f, -3.3f});
+  rack(s, {-4.6f, 0, -3.3f}, {0.45f, 0.3f, 0.18f, 1});
+  rack(s, {4.6f, 0, -3.3f}, {0.45f, 0.3f, 0.18f, 1});
+
+  // The pedestal: a stepped stone drum with a gold rim.
+  mesh(s, nullptr, "PedestalStep", Shape::Cylinder, {0, 0.12f, 0}, {2.4f, 0.24f, 2.4f},
+       {0.36f, 0.33f, 0.35f, 1});
+  mesh(s, nullptr, "Pedestal", Shape::Cylinder, {0, 0.36f, 0}, {1.9f, 0.26f, 1.9f},
+       {0.55f, 0.5f, 0.52f, 1});
+  mesh(s, nullptr, "PedestalRim", Shape::Torus, {0, 0.49f, 0}, {1.9f, 0.06f, 1.9f}, kGold);
+
+  SceneObject& cam = node(s, nullptr, "Main Camera", {0, 1.25f, 7.6f}, {-1, 180, 0});
+  cam.setTag("MainCamera");
+  cam.add<eng::Camera>().setFieldOfView(40);
+}
+
+}  // namespace
+
+void buildWeaponRoom(eng::Scene& s) {
+  // The UI comes first: weapon buttons and models share their weapon names, and a search by
+  // name finds the object made first.
+  SceneObject& canvas = s.create("RoomCanvas");
+  canvas.add<eng::RectTransform>();
+  canvas.add<eng::CanvasScaler>().matchWidthOrHeight = 0.5f;
+  canvas.add<eng::Canvas>();
+
+  // Child 0: the tab bar, its tabs at children 1 to 5 in category order.
+  SceneObject& bar = rect(s, &canvas, "TabBar", {0.5f, 1}, {0, -170}, {720, 150});
+  image(rect(s, &bar, "TabBarBack", {0.5f, 0.5f}, {0, 0}, {700, 140}), sprite("rounded"), kPlate);
+  for (int c = 0; c < static_cast<int>(data::kWeaponCategories.size()); ++c) tab(s, bar, c);
+  for (int c = 0; c < static_cast<int>(data::kWeaponCategories.size()); ++c)
+    weaponPanel(s, canvas, c);
+
+  SceneObject& title = rect(s, &canvas, "RoomTitle", {0.5f, 1}, {0, -55}, {520, 80});
+  text(title, "ARMOURY", 60, kGold);
+  SceneObject& back = button(s, &canvas, "MainMenuButton", {0.5f, 0}, {0, 90}, {440, 104},
+                             "TO BATTLE!", kGreenButton);
+
+  // The loading cover: dark when the room appears (the gameplay scene faded to it), clearing
+  // at once, and faded in again before the room is left.
+  SceneObject& loading = fill(s, &canvas, "LoadingScreen");
+  auto& cover = image(loading, sprite("rect"), {0.05f, 0.04f, 0.08f, 1});
+  cover.raycastTarget = false;
+  eng::tween::fade(cover, 0.0f, 0.4f).ease(eng::Ease::OutQuad);
+
+  buildArmoury(s);
+  SceneObject& weapons = buildShowcasePlayer(s, {0, 0.49f, 0});
+
+  auto& manager = s.create("WeaponManager").add<WeaponManager>();
+  manager.weapons = &weapons;
+  manager.loading = &loading;
+  back.get<eng::Button>()->addListener([&manager] { manager.MainMenuButton(); });
+}
 
 }  // namespace scenes
