@@ -2,14 +2,157 @@
 
 #include <iostream>
 
-#include "app/headless.h"
+#ifdef RELIC_HAVE_WINDOW
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/game_probe.h"
+#include "app/scenario.h"
+#include "app/session.h"
+#include "app/trace.h"
+#include "render/frame_loop.h"
+#include "render/frontend.h"
+#include "render/window_bench.h"
+#endif
 
 namespace app {
 
-int runWindow(const Options& options) {
-  (void)options;
-  std::cerr << "relic-skirmish: this build has no window yet; run with --headless\n";
+#ifndef RELIC_HAVE_WINDOW
+
+int runWindow(const Options&) {
+  std::cerr << "relic-skirmish: this build has no window; run with --headless\n";
   return 1;
 }
+
+#else
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// A developer's switch for scripts/window-bench.sh: "empty" times a window that only clears
+// and swaps; "game" times the frames of a scripted run while a timing bar is up, unpaced.
+std::string benchMode() {
+  const char* v = std::getenv("RELIC_WINDOW_BENCH");
+  return v ? v : "";
+}
+
+int runEmptyBench() {
+  render::BenchReport report;
+  std::string error;
+  if (!render::runEmptyWindow(600, report, error)) {
+    std::cerr << "relic-skirmish: " << error << '\n';
+    return 1;
+  }
+  render::printBenchReport("empty", report, std::cout);
+  return 0;
+}
+
+}  // namespace
+
+int runWindow(const Options& options) {
+  const std::string bench = benchMode();
+  if (bench == "empty") return runEmptyBench();
+  const bool scripted = options.mode == Options::Mode::Script;
+  const bool timing = bench == "game";
+
+  Script script;
+  if (scripted) {
+    std::string text;
+    if (!readFile(options.script, text)) {
+      std::cerr << "relic-skirmish: cannot read script " << options.script << '\n';
+      return 2;
+    }
+    if (auto e = parseScript(text, options.script, script)) {
+      std::cerr << *e << '\n';
+      return 1;
+    }
+  }
+
+  // The window first: without a display nothing else is touched.
+  render::FrontendConfig fc;
+  fc.fullscreen = options.fullscreen;
+  fc.vsync = !timing;
+  fc.playerInput = !scripted;
+  fc.pauseOnFocusLoss = !scripted;
+  std::string error;
+  auto frontend = render::Frontend::open(fc, error);
+  if (!frontend) {
+    std::cerr << "relic-skirmish: " << error << '\n';
+    return 1;
+  }
+
+  // A scripted run repeats like a headless one: the same default seed, the same fixed step.
+  Options o = options;
+  if (scripted && !o.seed) o.seed = 1;
+  auto session = Session::open(o, false, error);
+  if (!session) {
+    std::cerr << "relic-skirmish: " << error << '\n';
+    return 1;
+  }
+  eng::Engine& engine = session->engine();
+
+  render::LoopConfig lc;
+  lc.fps = options.fps;
+  lc.paced = !timing;
+  render::FrameLoop loop(*frontend, engine, lc);
+  render::BenchReport report;
+  if (timing)
+    loop.onFrameTimed = [&](double ms) {
+      if (report.firstFrameEpochNs == 0 || probe::raisedBar()) report.frame(ms);
+    };
+
+  if (!scripted) {
+    // The player watches the ads: each stays up until closed or skipped on screen.
+    engine.ads.settings.interactive = true;
+    engine.ads.settings.adSeconds = 5;
+    session->boot();
+    while (!frontend->closeRequested()) loop.playFrame();
+    return 0;
+  }
+
+  std::ofstream traceFile;
+  std::ostream* traceOut = nullptr;
+  if (options.trace == "-") {
+    traceOut = &std::cout;
+  } else if (!options.trace.empty()) {
+    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      std::cerr << "relic-skirmish: cannot write trace " << options.trace << '\n';
+      return 1;
+    }
+    traceOut = &traceFile;
+  }
+  std::unique_ptr<TraceWriter> trace;
+  if (traceOut) trace = std::make_unique<TraceWriter>(engine, *traceOut);
+  ScenarioRunner::Hooks hooks;
+  hooks.frame = [&] { loop.scriptedFrame(); };
+  hooks.screenshot = [&](const std::string& path) { return frontend->screenshot(engine, path); };
+  ScenarioRunner runner(engine, hooks, options.fps);
+  session->boot();
+  auto failure = runner.run(script);
+  if (trace) trace->writeEnd();
+  if (timing) {
+    // The first frame's record is the start-up figure, not a duel frame.
+    if (!report.frameMs.empty()) report.frameMs.erase(report.frameMs.begin());
+    render::printBenchReport("game", report, std::cout);
+  }
+  if (failure) {
+    std::cerr << *failure << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+#endif
 
 }  // namespace app

@@ -1,0 +1,51 @@
+#include "render/frame_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace render {
+
+FrameLoop::FrameLoop(Frontend& frontend, eng::Engine& engine, LoopConfig config)
+    : frontend_(frontend), engine_(engine), config_(config), lastWall_(wallClock()) {
+  config_.fps = std::max(1, config_.fps);
+}
+
+void FrameLoop::playFrame() {
+  double now = wallClock();
+  double delta = std::min(now - lastWall_, config_.maxDelta);
+  frontend_.pollEvents(engine_, lastWall_, delta);
+  lastWall_ = now;
+  engine_.frame(delta, false);
+  drawAndPace(now);
+}
+
+void FrameLoop::scriptedFrame() {
+  double now = wallClock();
+  if (frontend_.closeRequested()) {
+    engine_.frame(1.0 / config_.fps, true);
+    return;
+  }
+  frontend_.pollEvents(engine_, lastWall_, 1.0 / config_.fps);
+  lastWall_ = now;
+  engine_.frame(1.0 / config_.fps, true);
+  drawAndPace(now);
+}
+
+void FrameLoop::drawAndPace(double frameStart) {
+  if (frontend_.closeRequested()) return;
+  frontend_.draw(engine_);
+  frontend_.present();
+  double end = wallClock();
+  if (onFrameTimed) onFrameTimed((end - frameStart) * 1000.0);
+  if (!config_.paced) return;
+  // A limiter behind vsync: when the swap did not wait for the display, wait here.
+  const double period = 1.0 / config_.fps;
+  if (nextDeadline_ == 0) nextDeadline_ = frameStart;
+  nextDeadline_ += period;
+  if (nextDeadline_ < end) nextDeadline_ = end;  // behind: no rush to catch up
+  double wait = nextDeadline_ - wallClock();
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+}  // namespace render

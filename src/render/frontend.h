@@ -1,0 +1,63 @@
+#pragma once
+// The game's window: it turns window events into the engine's input, draws the scene graph
+// and the UI after each frame, shows the simulated ad screen, and takes screenshots. The only
+// door from the rest of the program to SDL and OpenGL.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace render {
+
+struct FrontendConfig {
+  bool fullscreen = false;
+  bool vsync = true;
+  // Presses from the player reach the game (off for a scripted run, which makes its own).
+  bool playerInput = true;
+  // Losing the window's focus pauses the game.
+  bool pauseOnFocusLoss = true;
+};
+
+class Frontend {
+ public:
+  // Opens the window, the GL context, the fonts and the renderers; null with a one-line
+  // reason (no display, no OpenGL 3.3, a missing font).
+  static std::unique_ptr<Frontend> open(const FrontendConfig& config, std::string& error);
+  ~Frontend();
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // Handles the window's events before a frame. `lastFrameWall` is the wall time (Window::now)
+  // at which the engine's clock stood at its current real time, and `delta` how far the next
+  // frame will move it: a press carries the real-time instant it happened at, within that span.
+  // Also keeps the engine's screen at the drawable size.
+  void pollEvents(eng::Engine& engine, double lastFrameWall, double delta);
+  // Draws the frame (scene, UI, ad screen or banner) into the back buffer.
+  void draw(eng::Engine& engine);
+  void present();
+  // Draws the current state and saves it as a PNG; the reason on failure.
+  std::optional<std::string> screenshot(eng::Engine& engine, const std::string& path);
+
+  bool closeRequested() const { return closeRequested_; }
+  bool vsync() const;
+  int width() const;
+  int height() const;
+
+ private:
+  struct Parts;
+  explicit Frontend(std::unique_ptr<Parts> parts);
+  void press(eng::Engine& engine, float x, float y, double timestamp);
+  void setPaused(eng::Engine& engine, bool paused);
+
+  std::unique_ptr<Parts> parts_;
+  FrontendConfig config_;
+  bool closeRequested_ = false;
+  bool paused_ = false;
+  float savedTimeScale_ = 1;
+};
+
+// Seconds on the window's high-resolution clock.
+double wallClock();
+
+}  // namespace render

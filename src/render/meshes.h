@@ -1,0 +1,22 @@
+#pragma once
+// The primitive shapes as triangle lists with flat (per-face) normals. Every shape fits the
+// unit box centred at the origin, so an object's scale is its size: a box is 1 x 1 x 1, a
+// sphere, cylinder or cone 1 across and 1 high (the cone's point up), a plane 1 x 1 facing +y,
+// a wedge a prism whose ridge runs along z at the top, a torus a ring lying in the x-z plane.
+#include <vector>
+
+#include "platform/world/world.h"
+
+namespace render {
+
+struct MeshVertex {
+  float px, py, pz;
+  float nx, ny, nz;
+};
+
+// Front faces wind counter-clockwise seen from outside.
+std::vector<MeshVertex> buildShape(eng::MeshRenderer::Shape shape);
+
+inline constexpr int kShapeCount = 8;
+
+}  // namespace render

@@ -1,0 +1,202 @@
+#include "render/scene_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/anim/anim.h"
+#include "platform/ui/ui.h"
+
+namespace render {
+
+namespace {
+
+using eng::Mat4;
+using eng::Vec3;
+
+// Mirrored look-at: rows right = cross(up, forward), up, -forward.
+Mat4 mirroredView(Vec3 eye, Vec3 forward, Vec3 up) {
+  Vec3 f = glm::normalize(forward);
+  Vec3 r = glm::normalize(glm::cross(up, f));
+  Vec3 u = glm::cross(f, r);
+  Mat4 v(1);
+  v[0][0] = r.x, v[1][0] = r.y, v[2][0] = r.z;
+  v[0][1] = u.x, v[1][1] = u.y, v[2][1] = u.z;
+  v[0][2] = -f.x, v[1][2] = -f.y, v[2][2] = -f.z;
+  v[3][0] = -glm::dot(r, eye);
+  v[3][1] = -glm::dot(u, eye);
+  v[3][2] = glm::dot(f, eye);
+  return v;
+}
+
+void lookOf(eng::Scene& scene, SceneLook& look) {
+  const eng::Environment* env = nullptr;
+  for (eng::Component* c : scene.registry<eng::Environment>())
+    if (c->isActiveAndEnabled() && !c->object().destroyed()) {
+      env = static_cast<const eng::Environment*>(c);
+      break;
+    }
+  static const eng::Environment kDefault;
+  const eng::Environment& e = env ? *env : kDefault;
+  look.skyTop = e.skyTop;
+  look.skyHorizon = e.skyHorizon;
+  look.ambient = e.ambient;
+  look.fogColor = e.fogColor;
+  look.fogStart = e.fogStart;
+  look.fogEnd = std::max(e.fogEnd, e.fogStart + 0.01f);
+  look.lightColor = e.lightColor;
+  look.lightDirection = e.lightDirection;
+  // Without an environment the scene's light says where the sun is.
+  if (!env)
+    for (eng::Component* c : scene.registry<eng::Light>())
+      if (c->isActiveAndEnabled()) {
+        auto* l = static_cast<eng::Light*>(c);
+        look.lightDirection = l->transform().forward();
+        look.lightColor = {l->color.r * l->intensity, l->color.g * l->intensity,
+                           l->color.b * l->intensity, 1};
+        break;
+      }
+  if (glm::length(look.lightDirection) < 1e-6f) look.lightDirection = {0, -1, 0};
+  look.lightDirection = glm::normalize(look.lightDirection);
+}
+
+struct Walker {
+  SceneList& out;
+
+  void mesh(const eng::MeshRenderer& m, const Mat4& world) {
+    auto& list = out.instances[static_cast<size_t>(m.shape)];
+    MeshInstance& inst = list.emplace_back();
+    std::copy_n(glm::value_ptr(world), 16, inst.model);
+    glm::mat3 n = glm::inverseTranspose(glm::mat3(world));
+    std::copy_n(glm::value_ptr(n), 9, inst.normal);
+    inst.color[0] = m.color.r, inst.color[1] = m.color.g, inst.color[2] = m.color.b;
+    inst.color[3] = m.color.a;
+    inst.unlit = m.unlit ? 1.0f : 0.0f;
+    if (m.castsShadow) {
+      float r = 0.5f * std::max(glm::length(Vec3(world[0])), glm::length(Vec3(world[2])));
+      shadow(Vec3(world[3]), r);
+    }
+  }
+
+  void shadow(Vec3 at, float radius) {
+    // A fighter in the air casts a smaller, fainter blob.
+    float lift = std::max(0.0f, at.y);
+    float k = std::clamp(1.0f - lift * 0.3f, 0.35f, 1.0f);
+    out.shadows.push_back({at.x, 0.03f, at.z, radius * k, k});
+  }
+
+  // A fighter: an animated object outside the UI. Its blob follows the animated body.
+  void fighter(eng::SceneObject& o, const Mat4& world) {
+    Mat4 body = world;
+    if (o.childCount() > 0 && o.child(0).name() == "Model" && o.child(0).activeInHierarchy())
+      body = world * o.child(0).transform().localMatrix();
+    float scale = glm::length(Vec3(body[1]));
+    shadow(Vec3(body[3]), 0.62f * scale);
+  }
+
+  void visit(eng::SceneObject& o, const Mat4& parent) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    Mat4 world = parent * o.transform().localMatrix();
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (auto* m = dynamic_cast<const eng::MeshRenderer*>(c.get()))
+        mesh(*m, world);
+      else if (dynamic_cast<const eng::AnimationController*>(c.get()))
+        fighter(o, world);
+    }
+    for (int i = 0; i < o.childCount(); ++i) visit(o.child(i), world);
+  }
+};
+
+void addParticles(eng::Scene& scene, Vec3 eye, Vec3 camRight, Vec3 camUp, SceneList& out) {
+  for (eng::Component* c : scene.registry<eng::ParticleSystem>()) {
+    if (!c->isActiveAndEnabled() || c->object().destroyed()) continue;
+    auto* ps = static_cast<eng::ParticleSystem*>(c);
+    const auto& list = ps->particles();
+    if (list.empty()) continue;
+    out.particles.reserve(out.particles.size() + list.size() * 6);
+    for (const auto& p : list) {
+      float life = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+      float a = ps->color.a * (ps->stretch ? std::min(1.0f, life * 3) : life);
+      Vec3 side, along;
+      if (ps->stretch) {
+        // A streak along the velocity, as wide as the drop, turned to face the camera.
+        float speed = glm::length(p.velocity);
+        Vec3 dir = speed > 1e-4f ? p.velocity / speed : Vec3(0, -1, 0);
+        along = dir * std::max(p.size * 4, speed * 0.045f);
+        Vec3 toEye = eye - p.position;
+        Vec3 s = glm::cross(dir, toEye);
+        float sl = glm::length(s);
+        side = (sl > 1e-5f ? s / sl : camRight) * p.size * 0.5f;
+      } else {
+        along = camUp * p.size;
+        side = camRight * p.size;
+      }
+      Vec3 c0 = p.position - side - along, c1 = p.position + side - along,
+           c2 = p.position + side + along, c3 = p.position - side + along;
+      auto v = [&](Vec3 q, float u, float w) {
+        out.particles.push_back({q.x, q.y, q.z, u, w, ps->color.r, ps->color.g, ps->color.b, a});
+      };
+      float su = ps->stretch ? 0.0f : 1.0f;  // a streak is soft across, not along
+      v(c0, -1, -su), v(c1, 1, -su), v(c2, 1, su);
+      v(c0, -1, -su), v(c2, 1, su), v(c3, -1, su);
+    }
+  }
+}
+
+}  // namespace
+
+size_t SceneList::meshCount() const {
+  size_t n = 0;
+  for (const auto& l : instances) n += l.size();
+  return n;
+}
+
+void SceneList::clear() {
+  hasCamera = false;
+  for (auto& l : instances) l.clear();
+  shadows.clear();
+  particles.clear();
+}
+
+eng::Camera* drawingCamera(eng::Scene& scene) {
+  eng::Camera* best = nullptr;
+  for (eng::Component* c : scene.registry<eng::Camera>()) {
+    if (!c->isActiveAndEnabled() || c->object().destroyed()) continue;
+    auto* cam = static_cast<eng::Camera*>(c);
+    if (!best || cam->depth > best->depth) best = cam;
+  }
+  return best;
+}
+
+void collectScene(eng::Scene& scene, int width, int height, SceneList& out) {
+  out.clear();
+  lookOf(scene, out.look);
+  eng::Camera* cam = drawingCamera(scene);
+  if (!cam) return;
+  out.hasCamera = true;
+  const eng::Transform& t = cam->transform();
+  eng::Quat rot = t.rotation();
+  Vec3 forward = rot * eng::kForward, up = rot * eng::kUp;
+  out.eye = t.position();
+  out.view = mirroredView(out.eye, forward, up);
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  float nearClip = std::max(0.01f, cam->nearClip);
+  float farClip = std::max(nearClip + 0.1f, cam->farClip);
+  out.projection = glm::perspective(glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f)),
+                                    aspect, nearClip, farClip);
+
+  Walker walker{out};
+  for (eng::SceneObject* root : scene.roots()) {
+    // A canvas and everything under it is the UI pass's.
+    if (root->get<eng::Canvas>() || root->get<eng::RectTransform>()) continue;
+    walker.visit(*root, Mat4(1));
+  }
+  Vec3 right = glm::normalize(glm::cross(up, forward));
+  addParticles(scene, out.eye, right, glm::normalize(up), out);
+}
+
+}  // namespace render

@@ -1,0 +1,52 @@
+#pragma once
+// The 3D pass: the primitive shapes in one vertex buffer each, drawn instanced (one draw call
+// a shape for the whole scene), then the blob shadows, the particles and the sky.
+#include <array>
+#include <string>
+
+#include "render/scene_list.h"
+#include "render/shader.h"
+
+namespace render {
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Builds the shaders and the shape buffers; false with the reason on failure.
+  bool init(std::string& error);
+  // Clears the frame to the sky and draws the list; the viewport is width x height.
+  void draw(const SceneList& list, int width, int height);
+
+ private:
+  struct ShapeBuffers {
+    unsigned vao = 0, vertices = 0, instances = 0;
+    int count = 0;
+    size_t capacity = 0;  // instances the buffer holds
+  };
+  void drawSky(const SceneList& list);
+  void drawShadows(const SceneList& list);
+  void drawParticles(const SceneList& list);
+
+  ShaderProgram meshProgram_, skyProgram_, shadowProgram_, particleProgram_;
+  std::array<ShapeBuffers, kShapeCount> shapes_{};
+  unsigned skyVao_ = 0;
+  unsigned quadVbo_ = 0, shadowVao_ = 0, shadowInstances_ = 0;
+  size_t shadowCapacity_ = 0;
+  unsigned particleVao_ = 0, particleVbo_ = 0;
+  size_t particleCapacity_ = 0;
+  struct {
+    int viewProj, eye, lightDir, lightColor, ambient, fogColor, fog;
+  } meshU_{};
+  struct {
+    int invViewRot, top, horizon, fogColor;
+  } skyU_{};
+  struct {
+    int viewProj;
+  } shadowU_{}, particleU_{};
+};
+
+}  // namespace render

@@ -1,0 +1,164 @@
+#include "render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "render/gl.h"
+
+namespace render {
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+size_t TextCache::KeyHash::operator()(const Key& k) const {
+  return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.size) * 2654435761u) ^
+         (k.bold ? 0x9e3779b9u : 0u);
+}
+
+std::unique_ptr<TextCache> TextCache::open(const FontPaths& paths, std::string& error) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    error = std::string("the font library could not start: ") + TTF_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<TextCache> c(new TextCache());
+  for (auto [path, slot] :
+       {std::pair{&paths.regular, &c->regular_}, std::pair{&paths.bold, &c->bold_}}) {
+    *slot = TTF_OpenFont(path->c_str(), 32);
+    if (!*slot) {
+      error = "the UI font " + *path + " is missing (install fonts-dejavu-core)";
+      return nullptr;
+    }
+  }
+  c->regularSize_ = c->boldSize_ = 32;
+  return c;
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, slot] : entries_) release(slot);
+  if (regular_) TTF_CloseFont(static_cast<TTF_Font*>(regular_));
+  if (bold_) TTF_CloseFont(static_cast<TTF_Font*>(bold_));
+  TTF_Quit();
+}
+
+void* TextCache::font(int pixelSize, bool bold) {
+  auto* f = static_cast<TTF_Font*>(bold ? bold_ : regular_);
+  int& current = bold ? boldSize_ : regularSize_;
+  if (current != pixelSize) {
+    TTF_SetFontSize(f, pixelSize);
+    current = pixelSize;
+  }
+  return f;
+}
+
+void TextCache::measure(const std::string& text, int pixelSize, bool bold, int& width,
+                        int& height) {
+  pixelSize = std::max(1, pixelSize);
+  auto* f = static_cast<TTF_Font*>(font(pixelSize, bold));
+  auto lines = splitLines(text);
+  width = 0;
+  for (const auto& line : lines) {
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+  }
+  height = TTF_FontLineSkip(f) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+}
+
+const TextCache::Entry& TextCache::get(const std::string& text, int pixelSize, bool bold) {
+  pixelSize = std::max(1, pixelSize);
+  Key key{text, pixelSize, bold};
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return it->second.entry;
+  }
+
+  Entry e;
+  auto* f = static_cast<TTF_Font*>(font(pixelSize, bold));
+  auto lines = splitLines(text);
+  int lineSkip = TTF_FontLineSkip(f);
+  std::vector<SDL_Surface*> rendered;
+  int width = 0;
+  for (const auto& line : lines) {
+    SDL_Surface* s =
+        line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), {255, 255, 255, 255});
+    SDL_Surface* converted = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    rendered.push_back(converted);
+    if (converted) width = std::max(width, converted->w);
+  }
+  int height = lineSkip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+  if (width > 0 && height > 0) {
+    // Only the coverage is kept; the colour comes from the text when it is drawn.
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (size_t i = 0; i < rendered.size(); ++i) {
+      SDL_Surface* s = rendered[i];
+      if (!s) continue;
+      SDL_LockSurface(s);
+      int top = static_cast<int>(i) * lineSkip;
+      for (int y = 0; y < s->h && top + y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            y * s->pitch);
+        uint8_t* dst = alpha.data() + static_cast<size_t>(top + y) * static_cast<size_t>(width);
+        for (int x = 0; x < s->w; ++x) dst[x] = static_cast<uint8_t>(row[x] >> 24);
+      }
+      SDL_UnlockSurface(s);
+    }
+    glGenTextures(1, &e.texture);
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bytes_ += alpha.size();
+  }
+  for (SDL_Surface* s : rendered)
+    if (s) SDL_FreeSurface(s);
+  e.width = width;
+  e.height = height;
+  lru_.push_front(key);
+  auto& slot = entries_[key];
+  slot.entry = e;
+  slot.lru = lru_.begin();
+  return slot.entry;
+}
+
+void TextCache::release(Slot& slot) {
+  if (slot.entry.texture) {
+    glDeleteTextures(1, &slot.entry.texture);
+    bytes_ -= static_cast<size_t>(slot.entry.width) * static_cast<size_t>(slot.entry.height);
+    slot.entry.texture = 0;
+  }
+}
+
+void TextCache::endFrame() {
+  while (!lru_.empty() && (entries_.size() > maxEntries || bytes_ > maxBytes)) {
+    auto it = entries_.find(lru_.back());
+    if (it != entries_.end()) {
+      release(it->second);
+      entries_.erase(it);
+    }
+    lru_.pop_back();
+  }
+}
+
+}  // namespace render

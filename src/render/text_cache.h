@@ -1,0 +1,70 @@
+#pragma once
+// Text rendered with the UI font into single-channel textures (the colour is applied when
+// drawn), cached by (string, pixel size, bold). Entries unused for a while are evicted once the
+// cache is over its budget, so a counting number costs one small texture a value and no more.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace render {
+
+struct FontPaths {
+  std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+class TextCache {
+ public:
+  struct Entry {
+    int width = 0, height = 0;  // pixels of the rendered text (all lines)
+    unsigned texture = 0;       // 0 for text that draws nothing
+  };
+
+  // Opens both fonts; null with a one-line reason when one is missing.
+  static std::unique_ptr<TextCache> open(const FontPaths& paths, std::string& error);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The size text would take at that pixel size, without rendering it.
+  void measure(const std::string& text, int pixelSize, bool bold, int& width, int& height);
+  // The rendered text; the reference stays valid until the next endFrame().
+  const Entry& get(const std::string& text, int pixelSize, bool bold);
+  // Evicts the least recently used entries beyond the budget.
+  void endFrame();
+
+  size_t size() const { return entries_.size(); }
+  size_t textureBytes() const { return bytes_; }
+  // Budget: entries and texture bytes kept between frames.
+  size_t maxEntries = 400;
+  size_t maxBytes = 24u << 20;
+
+ private:
+  TextCache() = default;
+  struct Key {
+    std::string text;
+    int size;
+    bool bold;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Slot {
+    Entry entry;
+    std::list<Key>::iterator lru;
+  };
+  void* font(int pixelSize, bool bold);  // TTF_Font, resized to pixelSize
+  void release(Slot& slot);
+
+  void* regular_ = nullptr;
+  void* bold_ = nullptr;
+  int regularSize_ = 0, boldSize_ = 0;
+  std::unordered_map<Key, Slot, KeyHash> entries_;
+  std::list<Key> lru_;  // most recently used first
+  size_t bytes_ = 0;
+};
+
+}  // namespace render

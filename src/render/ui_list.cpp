@@ -1,0 +1,148 @@
+#include "render/ui_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec4;
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A quad from a rectangle {x, y, w, h} in the space that `m` maps to pixels.
+void placeQuad(UiItem& item, const eng::Mat4& m, Vec4 r, float fill) {
+  float w = r.z * fill;
+  Vec2 lo(r.x, r.y), hi(r.x + w, r.y + r.w);
+  auto at = [&](float x, float y) { return Vec2(m * Vec4(x, y, 0, 1)); };
+  item.corner[0] = at(lo.x, lo.y);
+  item.corner[1] = at(lo.x, hi.y);
+  item.corner[2] = at(hi.x, hi.y);
+  item.corner[3] = at(hi.x, lo.y);
+  float ux = glm::length(Vec2(m[0])), uy = glm::length(Vec2(m[1]));
+  item.half = {r.z * ux / 2, r.w * uy / 2};
+  float left = -item.half.x, right = left + w * ux;
+  item.local[0] = {left, -item.half.y};
+  item.local[1] = {left, item.half.y};
+  item.local[2] = {right, item.half.y};
+  item.local[3] = {right, -item.half.y};
+  item.unit = uy;
+}
+
+UiShape shapeOf(const eng::Sprite* s) {
+  return s ? static_cast<UiShape>(static_cast<int>(s->shape)) : UiShape::Rect;
+}
+
+// Text inside the rectangle r of the space `m` maps to pixels. The raster size follows the
+// canvas scale in quarter steps of the element's own scale, so a text that grows or shrinks
+// under a tween reuses a few cached sizes instead of rendering anew every frame.
+void placeText(UiList& out, const eng::Mat4& m, Vec4 r, const std::string& str, float fontSize,
+               float canvasScale, bool bold, Color color, eng::Text::Align align,
+               const MeasureText& measure) {
+  float ux = glm::length(Vec2(m[0])), uy = glm::length(Vec2(m[1]));
+  if (str.empty() || fontSize <= 0 || ux <= 1e-4f || uy <= 1e-4f || color.a <= 0.002f) return;
+  float rest = std::max(canvasScale, 1e-3f);
+  float quantised = std::max(0.25f, std::ceil(uy / rest * 4 - 1e-3f) / 4);
+  float drawScale = uy / (rest * quantised);
+  int px = std::max(1, static_cast<int>(std::lround(fontSize * rest * quantised)));
+  int w = 0, h = 0;
+  measure(str, px, bold, w, h);
+  if (w <= 0 || h <= 0) return;
+  // Never clipped: a text too big for its rectangle is drawn smaller.
+  float availW = r.z * ux, availH = r.w * uy * 1.1f;
+  float fit = std::min({1.0f, availW / (w * drawScale), availH / (h * drawScale)});
+  if (fit < 1) {
+    px = std::max(1, static_cast<int>(std::floor(px * fit)));
+    measure(str, px, bold, w, h);
+    // Rounding down the size may still leave a pixel too many: scale what remains.
+    drawScale *= std::min(
+        {1.0f, availW / std::max(1.0f, w * drawScale), availH / std::max(1.0f, h * drawScale)});
+  }
+  float tw = w * drawScale / ux, th = h * drawScale / uy;  // in the rectangle's units
+  float x0 = align == eng::Text::Align::Left    ? r.x
+             : align == eng::Text::Align::Right ? r.x + r.z - tw
+                                                : r.x + (r.z - tw) / 2;
+  float y0 = r.y + (r.w - th) / 2;
+  UiItem item;
+  item.shape = UiShape::Text;
+  item.color = color;
+  item.text = static_cast<int>(out.texts.size());
+  auto at = [&](float x, float y) { return Vec2(m * Vec4(x, y, 0, 1)); };
+  item.corner[0] = at(x0, y0);
+  item.corner[1] = at(x0, y0 + th);
+  item.corner[2] = at(x0 + tw, y0 + th);
+  item.corner[3] = at(x0 + tw, y0);
+  // Unscaled, unturned text lands on whole pixels so it stays sharp.
+  if (std::abs(drawScale - 1) < 1e-3f && std::abs(m[0].y) < 1e-5f && std::abs(m[1].x) < 1e-5f) {
+    Vec2 snap = glm::round(item.corner[0]) - item.corner[0];
+    for (auto& c : item.corner) c += snap;
+  }
+  // Texture coordinates ride in `local`: rows run top down.
+  item.local[0] = {0, 1};
+  item.local[1] = {0, 0};
+  item.local[2] = {1, 0};
+  item.local[3] = {1, 1};
+  item.unit = uy;
+  out.items.push_back(item);
+  out.texts.push_back({str, px, bold});
+}
+
+}  // namespace
+
+void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& measure,
+               UiList& out) {
+  for (eng::Canvas* canvas : eng::EventSystem::canvases(scene)) {
+    canvas->fit(screen);
+    float canvasScale = canvas->scaleFactor();
+    eng::EventSystem::forEachDrawable(*canvas, [&](eng::SceneObject& o, eng::Graphic& g) {
+      const auto* rt = o.get<eng::RectTransform>();
+      if (!rt) return;
+      Color color = g.color();
+      if (color.a <= 0.002f) return;
+      eng::Mat4 m = o.transform().localToWorld();
+      Vec4 r = rt->rect();
+      if (auto* image = dynamic_cast<eng::Image*>(&g)) {
+        float fill = image->filled ? image->fillAmount() : 1.0f;
+        if (fill <= 0) return;
+        UiItem item;
+        item.shape = shapeOf(image->sprite);
+        if (image->sprite) {
+          item.variant = image->sprite->variant;
+          item.accent = times(image->sprite->accent, color);
+          color = times(image->sprite->color, color);
+        }
+        item.color = color;
+        placeQuad(item, m, r, fill);
+        if (item.half.x < 0.01f || item.half.y < 0.01f) return;
+        out.items.push_back(item);
+      } else if (auto* text = dynamic_cast<eng::Text*>(&g)) {
+        placeText(out, m, r, text->text, text->fontSize, canvasScale, text->bold, color,
+                  text->align, measure);
+      }
+    });
+  }
+}
+
+void addShape(UiList& out, PixelRect r, UiShape shape, Color color, float unit, Color accent,
+              int variant) {
+  UiItem item;
+  item.shape = shape;
+  item.variant = variant;
+  item.color = color;
+  item.accent = accent;
+  eng::Mat4 m(1);
+  placeQuad(item, m, {r.x, r.y, r.w, r.h}, 1);
+  item.unit = unit;
+  out.items.push_back(item);
+}
+
+void addText(UiList& out, PixelRect r, const std::string& text, int pixelSize, bool bold,
+             Color color, eng::Text::Align align, const MeasureText& measure) {
+  placeText(out, eng::Mat4(1), {r.x, r.y, r.w, r.h}, text, static_cast<float>(pixelSize), 1, bold,
+            color, align, measure);
+}
+
+}  // namespace render

@@ -1,0 +1,63 @@
+#pragma once
+// What the UI pass draws this frame, gathered from the canvases without touching the GPU:
+// quads in drawable pixels (origin bottom left), each a procedural sprite shape or a text.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+namespace render {
+
+// The sprite shapes in their order, then text.
+enum class UiShape : int { Rect, RoundedRect, Circle, Ring, Check, Coin, Star, Bar, Icon, Text };
+
+struct UiItem {
+  UiShape shape = UiShape::Rect;
+  int variant = 0;
+  // Corners: bottom left, top left, top right, bottom right.
+  eng::Vec2 corner[4];
+  // Each corner's position relative to the rectangle's centre, in pixels, and the rectangle's
+  // half size: the shapes are drawn from these.
+  eng::Vec2 local[4];
+  eng::Vec2 half{0, 0};
+  float unit = 1;  // pixels per canvas unit
+  eng::Color color, accent;
+  int text = -1;  // index into UiList::texts for Text items
+};
+
+struct UiText {
+  std::string text;
+  int pixelSize = 0;
+  bool bold = false;
+};
+
+struct UiList {
+  std::vector<UiItem> items;
+  std::vector<UiText> texts;
+  void clear() {
+    items.clear();
+    texts.clear();
+  }
+};
+
+using MeasureText =
+    std::function<void(const std::string& text, int pixelSize, bool bold, int& w, int& h)>;
+
+// Fits every canvas to the screen and adds its drawables in draw order.
+void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& measure,
+               UiList& out);
+
+// Overlay drawing in pixels: an axis-aligned rectangle (x, y from the bottom left).
+struct PixelRect {
+  float x, y, w, h;
+  bool contains(eng::Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+void addShape(UiList& out, PixelRect r, UiShape shape, eng::Color color, float unit,
+              eng::Color accent = {0, 0, 0, 1}, int variant = 0);
+// Text fitted inside r (shrunk to fit), at most `pixelSize` high.
+void addText(UiList& out, PixelRect r, const std::string& text, int pixelSize, bool bold,
+             eng::Color color, eng::Text::Align align, const MeasureText& measure);
+
+}  // namespace render

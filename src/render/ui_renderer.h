@@ -1,0 +1,39 @@
+#pragma once
+// The UI pass: every quad of a UiList in one vertex buffer, the sprite shapes drawn by the
+// fragment shader, texts from the text cache; one draw call per run of items that share a
+// texture.
+#include <string>
+#include <vector>
+
+#include "render/shader.h"
+#include "render/text_cache.h"
+#include "render/ui_list.h"
+
+namespace render {
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  bool init(std::string& error);
+  // Draws over what is on screen; width x height is the drawable.
+  void draw(const UiList& list, TextCache& text, int width, int height);
+
+ private:
+  struct Vertex {
+    float x, y, lx, ly, hx, hy;
+    float r, g, b, a;
+    float ar, ag, ab, aa;
+    float shape, variant, unit;
+  };
+  ShaderProgram program_;
+  unsigned vao_ = 0, vbo_ = 0;
+  size_t capacity_ = 0;
+  int screenU_ = -1, texU_ = -1;
+  std::vector<Vertex> vertices_;
+};
+
+}  // namespace render

@@ -1,0 +1,52 @@
+#include "render/window_bench.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+
+#include "render/gl.h"
+#include "render/window.h"
+
+namespace render {
+
+void BenchReport::frame(double ms) {
+  if (frameMs.empty() && firstFrameEpochNs == 0)
+    firstFrameEpochNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  frameMs.push_back(ms);
+}
+
+bool runEmptyWindow(int frames, BenchReport& report, std::string& error) {
+  WindowConfig config;
+  config.vsync = false;
+  auto window = Window::open(config, error);
+  if (!window) return false;
+  for (int i = 0; i < frames; ++i) {
+    double start = Window::now();
+    glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
+    glClearColor(0.2f, 0.3f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window->swap();
+    report.frame((Window::now() - start) * 1000.0);
+  }
+  return true;
+}
+
+void printBenchReport(const std::string& name, const BenchReport& report, std::ostream& out) {
+  std::vector<double> sorted = report.frameMs;
+  std::sort(sorted.begin(), sorted.end());
+  double median = sorted.empty() ? 0
+                  : sorted.size() % 2
+                      ? sorted[sorted.size() / 2]
+                      : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  out << "bench " << name << " first_frame_epoch_ns=" << report.firstFrameEpochNs
+      << " frames=" << sorted.size() << " median_ms=" << median << " peak_kb=" << usage.ru_maxrss
+      << '\n';
+}
+
+}  // namespace render
