@@ -1,6 +1,7 @@
 // One physics step over a level-like track: fighters with a body, a trigger and a weapon on a
 // swinging arm, attack positions and jump pads spread along z, a player running through them,
-// and a few props at rest. The argument is the number of fighters (each adds four colliders).
+// and a few props at rest. Arguments: the number of fighters (each adds four colliders), and
+// whether every arm swings each frame (1) or only the player moves (0).
 //
 // BM_PhysicsStep reports "per_collider" besides the time of one step.
 #include <benchmark/benchmark.h>
@@ -73,6 +74,7 @@ struct Track {
 
 void BM_PhysicsStep(benchmark::State& state) {
   Track track(static_cast<int>(state.range(0)));
+  bool swinging = state.range(1) != 0;
   eng::PhysicsSystem physics;
   physics.simulateParticles = false;
   const float dt = 1.0f / 60;
@@ -84,8 +86,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     // The player runs the track over and over; every arm swings.
     float z = static_cast<float>(frame % 2000) * (trackEnd / 2000.0f);
     track.player->transform().setPosition({0, 0, z});
-    for (SceneObject* arm : track.arms)
-      arm->transform().setLocalRotation(swing[static_cast<size_t>(frame % 90)]);
+    if (swinging)
+      for (SceneObject* arm : track.arms)
+        arm->transform().setLocalRotation(swing[static_cast<size_t>(frame % 90)]);
     physics.step(track.scene, dt);
     ++frame;
   }
@@ -93,7 +96,6 @@ void BM_PhysicsStep(benchmark::State& state) {
       static_cast<double>(track.colliders),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(5)->Arg(20)->Arg(100);
+BENCHMARK(BM_PhysicsStep)->ArgsProduct({{5, 20, 100}, {0, 1}});
 
 }  // namespace
-

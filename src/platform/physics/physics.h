@@ -4,8 +4,13 @@
 // Colliders follow their object's world transform, whatever moves it (game code, animation of a
 // parent bone, a rigid body). Each physics step finds the pairs that began to overlap since the
 // last step, where at least one of the two is a trigger and both are enabled on active objects,
-// and tells onTriggerEnter to the behaviours of both objects. Rigid bodies fall under gravity
-// onto the ground plane y = 0 and take forces; kinematic ones only follow their transform.
+// and tells onTriggerEnter to the enabled behaviours on each collider's own object, each told
+// the other's collider. Entries come in registration order (of the pair's earlier collider,
+// then of the later one). A pair that separates, or one of whose colliders is switched off,
+// enters again when it overlaps anew; two colliders on one object are never a pair.
+//
+// Rigid bodies fall under gravity onto the ground plane y = 0 and take forces; kinematic ones
+// only follow their transform.
 #include <cstdint>
 #include <typeindex>
 #include <vector>

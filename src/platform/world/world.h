@@ -116,7 +116,8 @@ class ParticleSystem : public Component {
 
 class ParticleSystems {
  public:
-  // Advances every playing system of the scene (with the frame's game time).
+  // Advances every system of the scene that is playing or still has particles alive (with the
+  // frame's game time); systems on inactive objects stand still.
   static void update(Scene& scene, float dt);
 };
 
