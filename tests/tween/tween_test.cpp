@@ -357,9 +357,11 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthFadesAndReturnsToItsStart) {
 
 TEST_F(TweenTest, CallbacksMayCreateKillAndRestartTweens) {
   float early = 0, b1 = 0, b2 = 0, chained = 0, again = 0;
-  tween::to(early, 1, 0.1f);  // dies first, so the walk is moving records when callbacks run
-  tween::to(b1, 10, 1).ease(Ease::Linear).id("b");
+  // Ends in the trigger's frame, ahead of it, so that the walk is moving records down (and
+  // leaving copies behind) when the callback runs.
+  tween::to(early, 1, 0.5f);
   tween::to(again, 1, 0.75f).ease(Ease::Linear).id("again");
+  tween::to(b1, 10, 1).ease(Ease::Linear).id("b");
   float trigger = 0;
   tween::to(trigger, 1, 0.5f).onComplete([&] {
     tween::killAll("b");  // one already stepped this frame, one not yet

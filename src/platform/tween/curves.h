@@ -1,74 +1,29 @@
 #pragma once
-// The curves themselves, inline so that the tween update evaluates them without a call. Only
-// easing.cpp and tween.cpp include this; everyone else calls ease().
-#include <cmath>
-#include <numbers>
-
+// The curves themselves. The polynomial ones are inline so that the tween update evaluates them
+// without a call; the rest live in easing.cpp. Only easing.cpp and tween.cpp include this;
+// everyone else calls ease().
 #include "platform/tween/easing.h"
 
 namespace eng::curves {
 
-inline constexpr float kPi = std::numbers::pi_v<float>;
+// Sine, expo, circ, elastic, bounce and flash, for t strictly between 0 and 1.
+float transcendental(Ease e, float t);
 
-inline float outBounce(float t) {
-  constexpr float n = 7.5625f, d = 2.75f;
-  if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) {
-    t -= 1.5f / d;
-    return n * t * t + 0.75f;
-  }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return n * t * t + 0.9375f;
-  }
-  t -= 2.625f / d;
-  return n * t * t + 0.984375f;
-}
+inline float outQuad(float t) { return 1 - (1 - t) * (1 - t); }
 
-// One flash segment's shape: 0 to 1 over u in [0, 1].
-inline float flashShape(Ease e, float u) {
-  switch (e) {
-    case Ease::InFlash:
-      return u * u;
-    case Ease::OutFlash:
-      return 1 - (1 - u) * (1 - u);
-    case Ease::InOutFlash:
-      return u < 0.5f ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
-    default:
-      return u;
-  }
-}
-
-inline float flash(Ease e, float t) {
-  constexpr int kSegments = 2 * kFlashCount - 1;
-  float u = t * kSegments;
-  int i = static_cast<int>(u);
-  if (i >= kSegments) i = kSegments - 1;
-  float s = flashShape(e, u - static_cast<float>(i));
-  return i % 2 == 0 ? s : 1 - s;
-}
-
-inline float evaluate(Ease e, float t) {
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
+// t strictly between 0 and 1.
+[[gnu::always_inline]] inline float evaluateInside(Ease e, float t) {
   constexpr float c1 = kBackOvershoot, c2 = c1 * 1.525f, c3 = c1 + 1;
-  // Elastic: a quarter-period phase shift starts the sine at -1, so the curve leaves its start
-  // without a jump; InOut stretches the period by half.
-  constexpr float p = kElasticPeriod, c4 = 2 * kPi / (p * 10), c5 = 2 * kPi / (p * 15);
-  constexpr float q4 = 2.5f * p, q5 = 10 + 3.75f * p;
+  // Most tweens leave the curve at its default: one predicted branch instead of the table.
+  static_assert(kDefaultEase == Ease::OutQuad);
+  if (e == Ease::OutQuad) return outQuad(t);
   switch (e) {
     case Ease::Linear:
       return t;
-    case Ease::InSine:
-      return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine:
-      return std::sin(t * kPi / 2);
-    case Ease::InOutSine:
-      return -(std::cos(kPi * t) - 1) / 2;
     case Ease::InQuad:
       return t * t;
     case Ease::OutQuad:
-      return 1 - (1 - t) * (1 - t);
+      return outQuad(t);
     case Ease::InOutQuad:
       return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::InCubic:
@@ -101,20 +56,6 @@ inline float evaluate(Ease e, float t) {
       float u = 2 - 2 * t;
       return t < 0.5f ? 16 * t * t * t * t * t : 1 - u * u * u * u * u / 2;
     }
-    case Ease::InExpo:
-      return std::exp2(10 * t - 10);
-    case Ease::OutExpo:
-      return 1 - std::exp2(-10 * t);
-    case Ease::InOutExpo:
-      return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(10 - 20 * t)) / 2;
-    case Ease::InCirc:
-      return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc:
-      return std::sqrt(1 - (t - 1) * (t - 1));
-    case Ease::InOutCirc: {
-      float u = 2 * t, v = 2 - 2 * t;
-      return t < 0.5f ? (1 - std::sqrt(1 - u * u)) / 2 : (std::sqrt(1 - v * v) + 1) / 2;
-    }
     case Ease::InBack:
       return c3 * t * t * t - c1 * t * t;
     case Ease::OutBack: {
@@ -125,26 +66,36 @@ inline float evaluate(Ease e, float t) {
       float u = 2 * t, v = 2 * t - 2;
       return t < 0.5f ? u * u * ((c2 + 1) * u - c2) / 2 : (v * v * ((c2 + 1) * v + c2) + 2) / 2;
     }
+    case Ease::InSine:
+    case Ease::OutSine:
+    case Ease::InOutSine:
+    case Ease::InExpo:
+    case Ease::OutExpo:
+    case Ease::InOutExpo:
+    case Ease::InCirc:
+    case Ease::OutCirc:
+    case Ease::InOutCirc:
     case Ease::InElastic:
-      return -std::exp2(10 * t - 10) * std::sin((10 * t - 10 - q4) * c4);
     case Ease::OutElastic:
-      return std::exp2(-10 * t) * std::sin((10 * t - q4) * c4) + 1;
     case Ease::InOutElastic:
-      return t < 0.5f ? -(std::exp2(20 * t - 10) * std::sin((20 * t - q5) * c5)) / 2
-                      : std::exp2(10 - 20 * t) * std::sin((20 * t - q5) * c5) / 2 + 1;
     case Ease::InBounce:
-      return 1 - outBounce(1 - t);
     case Ease::OutBounce:
-      return outBounce(t);
     case Ease::InOutBounce:
-      return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
     case Ease::Flash:
     case Ease::InFlash:
     case Ease::OutFlash:
     case Ease::InOutFlash:
-      return flash(e, t);
+      return transcendental(e, t);
   }
-  return t;
+  // Every enumerator is handled above; saying so spares the walk a range check.
+  __builtin_unreachable();
+}
+
+// The ends exactly, whatever a formula gives there (in-expo's is 2^-10 at 0).
+inline float evaluate(Ease e, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  return evaluateInside(e, t);
 }
 
 }  // namespace eng::curves

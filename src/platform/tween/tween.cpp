@@ -1,8 +1,11 @@
 #include "platform/tween/tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <unordered_map>
@@ -15,10 +18,13 @@ namespace eng {
 namespace {
 TweenSystem* gCurrent = nullptr;
 uint32_t gNextSerial = 1;
+// Stands in for the owner of tweens that have none, so that every step can read a life flag.
+Life gNoOwner;
 
 // Frame times and float durations never add up exactly (0.3f is not 18 sixtieths of a second),
 // so progress this close to the end of a run counts as the end.
 constexpr double kEndSlack = 1e-6;
+constexpr size_t kLookAhead = 8;
 
 enum class Kind : uint8_t {
   Float,
@@ -39,11 +45,10 @@ enum Flag : uint8_t {
   kDead = 1,
   kStarted = 2,   // past its delay
   kCaptured = 4,  // the start value is known (kept on restart)
-  kBackward = 8,  // the current run plays backward (yoyo)
-  kYoyo = 16,
-  kRealtime = 32,
-  kSnap = 64,
-  kInstant = 128,  // no duration: completes on its first step
+  kYoyo = 8,
+  kRealtime = 16,
+  kSnap = 32,
+  kInstant = 64,  // no duration: completes on its first step
 };
 
 }  // namespace
@@ -53,15 +58,17 @@ enum Flag : uint8_t {
 // by the same walk, which moves the living down and keeps their order.
 struct TweenSystem::Impl {
   struct Hot {
-    double clock;  // before the start: delay left (s); then progress through the run (0 to 1)
-    float invDuration;
+    // Before the start: the delay left, in seconds. Then where the run stands, 0 to 1, as the
+    // easing curve sees it: a backward (yoyo) run counts down from 1 to 0.
+    double clock;
+    double invDuration;  // negative while a run plays backward
     uint32_t slot;
     int32_t loopsLeft;  // runs left including this one; -1 forever
     uint32_t idKey;     // 0: no id
+    uint8_t flags;      // flags and kind side by side: the fast path tests both in one load
     Kind kind;
     Ease ease;
-    uint8_t flags;
-    Life* life;    // owned by cold[slot].owner; null: no owner
+    Life* life;    // owned by cold[slot].owner, or gNoOwner
     void* target;  // Transform, Camera, RectTransform, Graphic or float
     // Start and end values. Rotate keeps the start quaternion and, once started, the turn as
     // axis and angle; Jump keeps the power in from[3] and the jump count in to[3].
@@ -105,13 +112,13 @@ struct TweenSystem::Impl {
     }
     Hot h{};
     h.clock = 0;
-    h.invDuration = duration > 0 ? 1.0f / duration : 0.0f;
+    h.invDuration = duration > 0 ? 1.0 / duration : 0.0;
     h.slot = slot;
     h.loopsLeft = 1;
     h.kind = kind;
     h.ease = kDefaultEase;
     h.flags = duration > 0 ? 0 : kInstant;
-    h.life = owner.get();
+    h.life = owner ? owner.get() : &gNoOwner;
     h.target = target;
     cold[slot].owner = std::move(owner);
     slots[slot].index = static_cast<uint32_t>(hot.size());
@@ -300,37 +307,48 @@ struct TweenSystem::Impl {
 
   // ---- stepping ---------------------------------------------------------------------------
 
-  // Counts the runs that ended in this step; true when the last one has.
+  // A run has ended in this step (perhaps several, if runs are short): counts them off, turns
+  // yoyo tweens round, and returns true when the last run is over, with the clock where it
+  // ended.
   static bool finishRuns(Hot& h) {
-    double whole = std::floor(h.clock + kEndSlack);
+    const bool forward = h.invDuration > 0;
     const bool yoyo = h.flags & kYoyo;
+    double progress = forward ? h.clock : 1 - h.clock;
+    double whole = std::floor(progress + kEndSlack);
     if (h.loopsLeft > 0 && whole >= h.loopsLeft) {
-      if (yoyo && ((h.loopsLeft - 1) & 1)) h.flags ^= kBackward;
+      bool turns = yoyo && ((h.loopsLeft - 1) & 1);
+      h.clock = forward != turns ? 1 : 0;
       return true;
     }
     auto runs = static_cast<int64_t>(whole);
     if (h.loopsLeft > 0) h.loopsLeft -= static_cast<int32_t>(runs);
-    if (yoyo && (runs & 1)) h.flags ^= kBackward;
-    h.clock = std::max(0.0, h.clock - whole);
+    progress = std::max(0.0, progress - whole);
+    bool nowForward = forward;
+    if (yoyo && (runs & 1)) {
+      nowForward = !forward;
+      h.invDuration = -h.invDuration;
+    }
+    h.clock = nowForward ? progress : 1 - progress;
     return false;
   }
 
   void complete(size_t i) {
     Hot& h = hot[i];
-    apply(h, (h.flags & kBackward) ? 0.0f : 1.0f);
+    apply(h, h.clock > 0.5 ? 1.0f : 0.0f);
     Hot& after = hot[i];
     if (after.flags & kDead) return;  // its own apply killed it
     markDead(after);
     if (std::function<void()> done = std::move(cold[after.slot].onComplete)) done();
   }
 
-  void step(size_t i, double gameDelta, double realDelta) {
+  // Everything but the walk's fast path: the owner's death, the delay, the start of a run and
+  // its end, completion, and every kind of target.
+  [[gnu::noinline]] void step(size_t i, double dt) {
     Hot& h = hot[i];
-    if (h.life && !h.life->alive) {
+    if (!h.life->alive) {
       markDead(h);
       return;
     }
-    double dt = (h.flags & kRealtime) ? realDelta : gameDelta;
     if (!(h.flags & kStarted)) {
       h.clock -= dt;
       if (h.clock > kEndSlack) return;
@@ -342,18 +360,41 @@ struct TweenSystem::Impl {
         h.flags |= kCaptured;
       }
       if (h.flags & kInstant) {
-        h.loopsLeft = 1;
+        h.clock = 1;
         complete(i);
         return;
       }
     }
     h.clock += dt * h.invDuration;
-    if (h.clock >= 1 - kEndSlack && finishRuns(h)) {
+    bool runEnded = h.invDuration > 0 ? h.clock >= 1 - kEndSlack : h.clock <= kEndSlack;
+    if (runEnded && finishRuns(h)) {
       complete(i);
       return;
     }
-    auto t = static_cast<float>(h.clock);
-    apply(h, curves::evaluate(h.ease, (h.flags & kBackward) ? 1 - t : t));
+    apply(h, curves::evaluate(h.ease, static_cast<float>(h.clock)));
+  }
+
+  // The walk keeps the living in order and closes the gaps the dead leave: record i moves down
+  // to `kept`, the number kept so far, which it returns updated.
+  size_t moveDown(size_t i, size_t kept) {
+    if (kept != i) {
+      hot[kept] = hot[i];
+      slots[hot[kept].slot].index = static_cast<uint32_t>(kept);
+      // The copy left behind must look dead to killAll and restartAll from later callbacks.
+      hot[i].flags = kDead;
+    }
+    return kept + 1;
+  }
+
+  size_t keep(size_t i, size_t kept) {
+    if (!(hot[i].flags & kDead)) return moveDown(i, kept);
+    release(hot[i].slot);
+    return kept;
+  }
+
+  [[gnu::noinline]] size_t visitSlow(size_t i, size_t kept, double gameDelta, double realDelta) {
+    if (!(hot[i].flags & kDead)) step(i, (hot[i].flags & kRealtime) ? realDelta : gameDelta);
+    return keep(i, kept);
   }
 
   void update(double gameDelta, double realDelta) {
@@ -361,29 +402,42 @@ struct TweenSystem::Impl {
     updating = true;
     const size_t n = hot.size();
     size_t kept = 0;
-    auto keep = [&](size_t i) {
+    auto visit = [&](size_t i) __attribute__((always_inline)) {
       Hot& h = hot[i];
-      if (h.flags & kDead) {
-        release(h.slot);
-        return;
+      // The fast path, which most tweens take most frames: a float in game time written
+      // directly, in the middle of a run. Kept free of calls and taken branches.
+      uint16_t gate;
+      std::memcpy(&gate, &h.flags, sizeof gate);
+      if ((gate & (kKindMask | kDead | kStarted | kSnap | kRealtime)) == kStarted && h.life->alive)
+          [[likely]] {
+        double clock = h.clock + gameDelta * h.invDuration;
+        if (std::fabs(clock - 0.5) < 0.5 - kEndSlack) [[likely]] {
+          h.clock = clock;
+          float e = curves::evaluateInside(h.ease, static_cast<float>(clock));
+          *static_cast<float*>(h.target) = h.from[0] + (h.to[0] - h.from[0]) * e;
+          kept = kept == i ? kept + 1 : moveDown(i, kept);
+          return;
+        }
       }
-      if (kept != i) {
-        hot[kept] = h;
-        slots[h.slot].index = static_cast<uint32_t>(kept);
-        // The copy left behind must look dead to killAll and restartAll from later callbacks.
-        hot[i].flags = kDead;
-      }
-      ++kept;
+      kept = visitSlow(i, kept, gameDelta, realDelta);
     };
-    for (size_t i = 0; i < n; ++i) {
-      if (!(hot[i].flags & kDead)) step(i, gameDelta, realDelta);
-      keep(i);
+    size_t i = 0;
+    // Each step reads its owner's life flag, which lives wherever the owner was allocated:
+    // asking for it a few steps early hides most of that miss.
+    for (const size_t ahead = n > kLookAhead ? n - kLookAhead : 0; i < ahead; ++i) {
+      __builtin_prefetch(hot[i + kLookAhead].life);
+      visit(i);
     }
+    for (; i < n; ++i) visit(i);
     // Created by callbacks during the walk: kept for the next frame, still in creation order.
-    for (size_t i = n; i < hot.size(); ++i) keep(i);
+    for (i = n; i < hot.size(); ++i) kept = keep(i, kept);
     hot.resize(kept);
     updating = false;
   }
+
+  static_assert(offsetof(Hot, kind) == offsetof(Hot, flags) + 1 &&
+                std::endian::native == std::endian::little && Kind::Float == Kind{});
+  static constexpr uint16_t kKindMask = 0xFF00;
 
   // ---- by id ------------------------------------------------------------------------------
 
@@ -404,9 +458,10 @@ struct TweenSystem::Impl {
   void restartAll(const std::string& id) {
     forId(id, [&](size_t i) {
       Hot& h = hot[i];
-      if (h.life && !h.life->alive) return;
+      if (!h.life->alive) return;
       const Cold& c = cold[h.slot];
-      h.flags &= static_cast<uint8_t>(~(kStarted | kBackward));
+      h.flags &= static_cast<uint8_t>(~kStarted);
+      h.invDuration = std::fabs(h.invDuration);
       h.clock = c.delay;
       h.loopsLeft = c.loops;
       if (h.flags & kCaptured) apply(h, 0.0f);
@@ -498,6 +553,7 @@ TweenHandle& TweenHandle::delay(float seconds) {
 }
 
 TweenHandle& TweenHandle::ease(Ease e) {
+  if (static_cast<unsigned>(e) >= kEaseCount) return *this;
   if (auto r = resolve(system_, slot_, generation_)) r.tween->ease = e;
   return *this;
 }
