@@ -18,7 +18,8 @@ std::optional<BarView> raisedBar(bool attack) {
   if (!g || g->mode != (attack ? "Attack" : "Defence")) return std::nullopt;
   int n = g->RandomAttacK_Defecne_bar_Number;
   if (n < 0 || n >= battle::kBarsPerKind) return std::nullopt;
-  eng::SceneObject* bar = attack ? g->UIAttackBar[static_cast<size_t>(n)] : g->UIDefenceBar[static_cast<size_t>(n)];
+  eng::SceneObject* bar =
+      attack ? g->UIAttackBar[static_cast<size_t>(n)] : g->UIDefenceBar[static_cast<size_t>(n)];
   if (!bar || !bar->activeInHierarchy()) return std::nullopt;
   BarView v;
   v.attack = attack;
@@ -59,7 +60,8 @@ std::optional<bool> running() {
 }
 
 Zone zoneOf(const BarView& bar) {
-  const battle::BarWindows& w = bar.attack ? battle::attackWindows(bar.index) : battle::defenceWindows(bar.index);
+  const battle::BarWindows& w =
+      bar.attack ? battle::attackWindows(bar.index) : battle::defenceWindows(bar.index);
   switch (battle::judge(w, bar.needleX)) {
     case battle::Verdict::Perfect:
       return Zone::Perfect;
@@ -70,6 +72,8 @@ Zone zoneOf(const BarView& bar) {
   }
 }
 
-const char* zoneName(Zone z) { return z == Zone::Perfect ? "perfect" : z == Zone::Right ? "right" : "wrong"; }
+const char* zoneName(Zone z) {
+  return z == Zone::Perfect ? "perfect" : z == Zone::Right ? "right" : "wrong";
+}
 
 }  // namespace app::probe

@@ -81,7 +81,8 @@ int runHeadlessStart(const Options& options) {
     engine.frame(1.0 / 60, true);
     if (engine.runtime.scenes.active()->name() == scenes::kGameplay) break;
   }
-  std::cout << "Started the game headless: " << scenes::kBoot << " -> " << engine.runtime.scenes.active()->name()
+  std::cout << "Started the game headless: " << scenes::kBoot << " -> "
+            << engine.runtime.scenes.active()->name()
             << ".\nThis build has no window; play a scripted run with --headless --script FILE.\n";
   return 0;
 }

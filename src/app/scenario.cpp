@@ -51,20 +51,28 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
     int minArgs, maxArgs;
   };
   static const Form forms[] = {
-      {"scene", K::Scene, 1, 1},          {"active", K::Active, 1, 1},
-      {"inactive", K::Inactive, 1, 1},    {"attack-bar", K::AttackBar, 0, 0},
-      {"defence-bar", K::DefenceBar, 0, 0}, {"mode", K::Mode, 1, 1},
-      {"action", K::Action, 1, 1},        {"running", K::Running, 0, 0},
-      {"stopped", K::Stopped, 0, 0},      {"store", K::Store, 2, 2},
-      {"text", K::Text, 2, 2},            {"interactable", K::Interactable, 1, 1},
-      {"log", K::Log, 1, 1},              {"event", K::Event, 1, 64},
+      {"scene", K::Scene, 1, 1},
+      {"active", K::Active, 1, 1},
+      {"inactive", K::Inactive, 1, 1},
+      {"attack-bar", K::AttackBar, 0, 0},
+      {"defence-bar", K::DefenceBar, 0, 0},
+      {"mode", K::Mode, 1, 1},
+      {"action", K::Action, 1, 1},
+      {"running", K::Running, 0, 0},
+      {"stopped", K::Stopped, 0, 0},
+      {"store", K::Store, 2, 2},
+      {"text", K::Text, 2, 2},
+      {"interactable", K::Interactable, 1, 1},
+      {"log", K::Log, 1, 1},
+      {"event", K::Event, 1, 64},
   };
   for (const Form& f : forms) {
     if (name != f.name) continue;
     int n = static_cast<int>(rest.size());
     if (n < f.minArgs || n > f.maxArgs)
       return std::string("condition ") + f.name + " takes " +
-             (f.minArgs == f.maxArgs ? std::to_string(f.minArgs) : "at least " + std::to_string(f.minArgs)) +
+             (f.minArgs == f.maxArgs ? std::to_string(f.minArgs)
+                                     : "at least " + std::to_string(f.minArgs)) +
              " argument" + (f.maxArgs == 1 ? "" : "s");
     c.kind = f.kind;
     c.args = rest;
@@ -77,7 +85,8 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
     }
     if (f.kind == K::Event)
       for (size_t k = 1; k < rest.size(); ++k)
-        if (rest[k].find('=') == std::string::npos) return "event parameters are written NAME=VALUE";
+        if (rest[k].find('=') == std::string::npos)
+          return "event parameters are written NAME=VALUE";
     return "";
   }
   return "unknown condition " + name;
@@ -108,21 +117,25 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
       }
       if (!closed) return false;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        w += line[i++];
     }
     words.push_back(std::move(w));
   }
   return true;
 }
 
-std::optional<std::string> parseScript(const std::string& text, const std::string& file, Script& out) {
+std::optional<std::string> parseScript(const std::string& text, const std::string& file,
+                                       Script& out) {
   out.file = file;
   out.commands.clear();
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
   std::vector<std::string> w;
-  auto err = [&](const std::string& why) { return file + ":" + std::to_string(lineNo) + ": " + why; };
+  auto err = [&](const std::string& why) {
+    return file + ":" + std::to_string(lineNo) + ": " + why;
+  };
   while (std::getline(in, line)) {
     ++lineNo;
     size_t first = line.find_first_not_of(" \t\r");
@@ -134,7 +147,8 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
     using K = Command::Kind;
     if (cmd == "wait") {
       c.kind = K::Wait;
-      if (w.size() != 2 || !parseSeconds(w[1], c.seconds)) return err("wait takes a number of seconds");
+      if (w.size() != 2 || !parseSeconds(w[1], c.seconds))
+        return err("wait takes a number of seconds");
     } else if (cmd == "wait-for") {
       c.kind = K::WaitFor;
       c.seconds = 30;
@@ -182,14 +196,18 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
       c.args = {w[2], w[3]};
     } else if (cmd == "ads") {
       c.kind = K::Ads;
-      bool ok = w.size() == 3 && ((w[1] == "ready" && (w[2] == "on" || w[2] == "off")) ||
-                                  (w[1] == "init" && (w[2] == "on" || w[2] == "off")) ||
-                                  (w[1] == "result" && (w[2] == "finished" || w[2] == "skipped" || w[2] == "failed")));
-      if (!ok) return err("ads takes: ready on|off, init on|off, or result finished|skipped|failed");
+      bool ok =
+          w.size() == 3 &&
+          ((w[1] == "ready" && (w[2] == "on" || w[2] == "off")) ||
+           (w[1] == "init" && (w[2] == "on" || w[2] == "off")) ||
+           (w[1] == "result" && (w[2] == "finished" || w[2] == "skipped" || w[2] == "failed")));
+      if (!ok)
+        return err("ads takes: ready on|off, init on|off, or result finished|skipped|failed");
       c.args = {w[1], w[2]};
     } else if (cmd == "analytics") {
       c.kind = K::Analytics;
-      if (w.size() != 3 || w[1] != "deps" || (w[2] != "available" && w[2] != "unavailable" && w[2] != "error"))
+      if (w.size() != 3 || w[1] != "deps" ||
+          (w[2] != "available" && w[2] != "unavailable" && w[2] != "error"))
         return err("analytics takes: deps available|unavailable|error");
       c.args = {w[2]};
     } else if (cmd == "expect") {
@@ -210,10 +228,11 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
 
 ScenarioRunner::ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps)
     : engine_(engine), hooks_(std::move(hooks)), fps_(fps) {
-  subscription_ = engine_.runtime.journal.subscribe([this](const std::string& type, const eng::Json& f) {
-    if (type == "log") logLines_.push_back(f.value("text", ""));
-    if (type == "event") events_.push_back(f);
-  });
+  subscription_ =
+      engine_.runtime.journal.subscribe([this](const std::string& type, const eng::Json& f) {
+        if (type == "log") logLines_.push_back(f.value("text", ""));
+        if (type == "event") events_.push_back(f);
+      });
 }
 
 ScenarioRunner::~ScenarioRunner() { engine_.runtime.journal.unsubscribe(subscription_); }
@@ -246,7 +265,9 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
     case K::AttackBar:
     case K::DefenceBar:
       r = probe::raisedBar(c.kind == K::AttackBar).has_value();
-      if (!r) say(std::string("no ") + (c.kind == K::AttackBar ? "attack" : "defence") + " bar is raised");
+      if (!r)
+        say(std::string("no ") + (c.kind == K::AttackBar ? "attack" : "defence") +
+            " bar is raised");
       break;
     case K::Mode: {
       auto m = probe::mode();
@@ -264,7 +285,9 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
     case K::Stopped: {
       auto run = probe::running();
       r = run && (*run == (c.kind == K::Running));
-      if (!r) say(!run ? "no level is being played" : (*run ? "the player is running" : "the player is stopped"));
+      if (!r)
+        say(!run ? "no level is being played"
+                 : (*run ? "the player is running" : "the player is stopped"));
       break;
     }
     case K::Store: {
@@ -278,14 +301,20 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
       eng::SceneObject* o = scene ? scene->find(c.args[0]) : nullptr;
       eng::Text* t = o ? o->get<eng::Text>() : nullptr;
       r = t && t->text == c.args[1];
-      if (!r) say(!o ? c.args[0] + " is not active" : !t ? c.args[0] + " has no text" : "the text is \"" + t->text + "\"");
+      if (!r)
+        say(!o   ? c.args[0] + " is not active"
+            : !t ? c.args[0] + " has no text"
+                 : "the text is \"" + t->text + "\"");
       break;
     }
     case K::Interactable: {
       eng::SceneObject* o = scene ? scene->find(c.args[0]) : nullptr;
       eng::Button* b = o ? o->get<eng::Button>() : nullptr;
       r = b && b->interactable;
-      if (!r) say(!o ? c.args[0] + " is not active" : !b ? c.args[0] + " has no button" : c.args[0] + " is not interactable");
+      if (!r)
+        say(!o   ? c.args[0] + " is not active"
+            : !b ? c.args[0] + " has no button"
+                 : c.args[0] + " is not interactable");
       break;
     }
     case K::Log:
@@ -365,7 +394,8 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
       eng::Scene* scene = engine_.runtime.scenes.active();
       eng::SceneObject* o = scene ? scene->find(c.args[0]) : nullptr;
       if (!o || !o->get<eng::Button>()) return "no active object " + c.args[0] + " with a button";
-      engine_.runtime.input.queuePress(eng::EventSystem::screenCenter(*o), engine_.runtime.clock.realTime());
+      engine_.runtime.input.queuePress(eng::EventSystem::screenCenter(*o),
+                                       engine_.runtime.clock.realTime());
       hooks_.frame();
       return std::nullopt;
     }
@@ -387,14 +417,17 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
       if (what == "ready") ads.fill = v == "on";
       if (what == "init") ads.initSucceeds = v == "on";
       if (what == "result")
-        ads.outcome = v == "finished" ? eng::AdResult::Finished : v == "skipped" ? eng::AdResult::Skipped : eng::AdResult::Failed;
+        ads.outcome = v == "finished"  ? eng::AdResult::Finished
+                      : v == "skipped" ? eng::AdResult::Skipped
+                                       : eng::AdResult::Failed;
       return std::nullopt;
     }
     case K::Analytics: {
       const std::string& v = c.args[0];
-      engine_.analytics.settings.dependencyOutcome = v == "available"     ? eng::DependencyStatus::Available
-                                                     : v == "unavailable" ? eng::DependencyStatus::Unavailable
-                                                                          : eng::DependencyStatus::CheckFailed;
+      engine_.analytics.settings.dependencyOutcome =
+          v == "available"     ? eng::DependencyStatus::Available
+          : v == "unavailable" ? eng::DependencyStatus::Unavailable
+                               : eng::DependencyStatus::CheckFailed;
       return std::nullopt;
     }
     case K::Expect: {

@@ -11,8 +11,20 @@ namespace app {
 
 struct Condition {
   enum class Kind {
-    Scene, Active, Inactive, AttackBar, DefenceBar, Mode, Action, Running, Stopped, Store, Text,
-    Interactable, Log, Event
+    Scene,
+    Active,
+    Inactive,
+    AttackBar,
+    DefenceBar,
+    Mode,
+    Action,
+    Running,
+    Stopped,
+    Store,
+    Text,
+    Interactable,
+    Log,
+    Event
   };
   Kind kind = Kind::Scene;
   bool negate = false;
@@ -20,7 +32,18 @@ struct Condition {
 };
 
 struct Command {
-  enum class Kind { Wait, WaitFor, Tap, TapZone, Click, StoreSet, Ads, Analytics, Expect, Screenshot };
+  enum class Kind {
+    Wait,
+    WaitFor,
+    Tap,
+    TapZone,
+    Click,
+    StoreSet,
+    Ads,
+    Analytics,
+    Expect,
+    Screenshot
+  };
   Kind kind = Kind::Wait;
   int line = 0;
   double seconds = 0;
@@ -38,12 +61,13 @@ struct Script {
 bool splitWords(const std::string& line, std::vector<std::string>& words);
 
 // Checks the whole script before anything runs. On error returns "FILE:LINE: reason".
-std::optional<std::string> parseScript(const std::string& text, const std::string& file, Script& out);
+std::optional<std::string> parseScript(const std::string& text, const std::string& file,
+                                       Script& out);
 
 class ScenarioRunner {
  public:
   struct Hooks {
-    std::function<void()> frame;                                       // runs one frame
+    std::function<void()> frame;                                               // runs one frame
     std::function<std::optional<std::string>(const std::string&)> screenshot;  // error text
   };
   ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps);

@@ -26,9 +26,11 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
   for (const auto& w : opened.warnings) std::cerr << "warning: " << w << '\n';
   s->store_ = std::move(opened.store);
 
-  uint64_t seed = options.seed ? *options.seed
-                  : headless   ? 1
-                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  uint64_t seed =
+      options.seed ? *options.seed
+      : headless
+          ? 1
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   s->engine_ = std::make_unique<eng::Engine>(*s->store_, eng::EngineConfig{seed, s->dataDir_});
   s->engine_->physics.simulateParticles = !headless;
   if (!options.adAppId.empty()) AdConfig::appId = options.adAppId;

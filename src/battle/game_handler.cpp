@@ -220,7 +220,8 @@ void GameHandler::defenceJudgement(SceneObject& bar) {
 Sequence GameHandler::DeActiveBar(SceneObject* bar) {
   bar->get<AnimationController>()->setEnabled(false);
   if (WrongClick)
-    tween::shake(bar->transform(), 0.5f, Vec3(50, 80, 90), 40, 90, false, true).ease(Ease::InOutSine);
+    tween::shake(bar->transform(), 0.5f, Vec3(50, 80, 90), 40, 90, false, true)
+        .ease(Ease::InOutSine);
   co_await waitRealtime(1.0);
   bar->setActive(false);
   WrongClick = false;

@@ -17,7 +17,9 @@ void RandomCharacterDesign::onEnable() {
   Obj[static_cast<size_t>(r)]->object().setActive(true);
 }
 
-RandomEnableRender::RandomEnableRender() { expose("EnbaleRender", &RandomEnableRender::EnbaleRender); }
+RandomEnableRender::RandomEnableRender() {
+  expose("EnbaleRender", &RandomEnableRender::EnbaleRender);
+}
 
 void RandomEnableRender::onEnable() {
   Obj = object().transform().children();

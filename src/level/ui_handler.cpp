@@ -55,7 +55,8 @@ void UIHandler::start() {
   SceneObject& group = *environments.at(static_cast<size_t>(g));
   group.child(t).setActive(true);
   // 13. Rain, on the first theme only.
-  if (t == 0 && Random::range(0, 4) == 1) object().scene().find("Rain")->get<ParticleSystem>()->play();
+  if (t == 0 && Random::range(0, 4) == 1)
+    object().scene().find("Rain")->get<ParticleSystem>()->play();
   // 14. Enemies, or the boss alone on every fifth level of the cycle.
   int count = s.getInt("lvl") != 0 ? 3 : 1;
   if (s.getInt("lvl_counter") % 5 != 0) {
@@ -78,7 +79,8 @@ void UIHandler::start() {
   CurrentCoinAmount = s.getInt("Coin");
   SceneObject& counter = *UiElemets[3];
   textOf(counter.child(0))->text = std::to_string(CurrentCoinAmount);
-  for (int i = 0; i < 9; ++i) rewardCoinInitialPos[static_cast<size_t>(i)] = counter.child(i + 2).transform().position();
+  for (int i = 0; i < 9; ++i)
+    rewardCoinInitialPos[static_cast<size_t>(i)] = counter.child(i + 2).transform().position();
 }
 
 void UIHandler::filterShopIcons() {
@@ -101,8 +103,10 @@ void UIHandler::showProgressBand() {
   int fake = store().getInt("lvl_fake");
   for (const Band& b : bands) {
     if (fake > b.upTo) continue;
-    UI_Level_Display->child(15).get<Image>()->sprite = Display_levels_Current_Next[static_cast<size_t>(b.current)];
-    UI_Level_Display->child(16).get<Image>()->sprite = Display_levels_Current_Next[static_cast<size_t>(b.next)];
+    UI_Level_Display->child(15).get<Image>()->sprite =
+        Display_levels_Current_Next[static_cast<size_t>(b.current)];
+    UI_Level_Display->child(16).get<Image>()->sprite =
+        Display_levels_Current_Next[static_cast<size_t>(b.next)];
     Backgrounds.at(static_cast<size_t>(b.background))->setActive(true);
     return;
   }
@@ -147,8 +151,11 @@ void UIHandler::pulseCurrentMarker() {
   if (c < 0 || c >= kMarkers) return;
   SceneObject& marker = UI_Level_Display->child(c);
   Vec3 s = marker.transform().localScale();
-  tween::scale(marker.transform(), Vec3(s.x + 0.01f, s.y + 0.1f, s.z + 1), 0.3f).loops(150, LoopType::Yoyo);
-  tween::color(*marker.get<Image>(), kCurrentMarkerFlash, 0.3f).loops(150, LoopType::Yoyo).id("color");
+  tween::scale(marker.transform(), Vec3(s.x + 0.01f, s.y + 0.1f, s.z + 1), 0.3f)
+      .loops(150, LoopType::Yoyo);
+  tween::color(*marker.get<Image>(), kCurrentMarkerFlash, 0.3f)
+      .loops(150, LoopType::Yoyo)
+      .id("color");
 }
 
 void UIHandler::CalculateScore() {
@@ -160,7 +167,8 @@ void UIHandler::CalculateScore() {
   GameHandler& g = *GameHandler::GameHandlerCls;
   SceneObject& win = *UiElemets[1];
   win.setActive(true);
-  if (s.getInt("lvl") >= 1) textOf(lastChild(win))->text = "Level " + std::to_string(s.getInt("lvl") + 1);
+  if (s.getInt("lvl") >= 1)
+    textOf(lastChild(win))->text = "Level " + std::to_string(s.getInt("lvl") + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
   textOf(Weapon->child(1))->text = "%" + std::to_string(s.getInt("UnlockAmount"));
   int base = g.BossFight ? 200 : 100;
@@ -172,7 +180,8 @@ void UIHandler::CalculateScore() {
   {
     // The win's writes land together: a killed process never leaves half a win.
     StoreGroup group(s);
-    s.setInt("Coin", s.getInt("Coin") + s.getInt("Perfectreward") + s.getInt("Perfectreward_def") + base);
+    s.setInt("Coin",
+             s.getInt("Coin") + s.getInt("Perfectreward") + s.getInt("Perfectreward_def") + base);
     s.setInt("lvl", s.getInt("lvl") + 1);
     int fake = s.getInt("lvl_fake");
     s.setInt("lvl_fake", fake < 90 ? fake + 1 : 0);
@@ -188,7 +197,10 @@ Sequence UIHandler::CountCoins() {
   for (int i = 2; i < counter.childCount(); ++i) {
     SceneObject& coin = counter.child(i);
     tween::scale(coin.transform(), 0.65f, 0.5f).ease(Ease::OutBack).id("reward");
-    tween::anchorPos(*coin.get<RectTransform>(), Vec2(0, 8), 1.0f).ease(Ease::InOutSine).delay(0.5f).id("reward");
+    tween::anchorPos(*coin.get<RectTransform>(), Vec2(0, 8), 1.0f)
+        .ease(Ease::InOutSine)
+        .delay(0.5f)
+        .id("reward");
     tween::scale(coin.transform(), 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.5f).id("reward");
     co_await waitRealtime(0.2);
   }
@@ -201,7 +213,8 @@ Sequence UIHandler::CountCoins() {
     text->text = std::to_string(show);
     ++show;
     if (show == store().getInt("Coin"))
-      for (int i = 0; i < 9; ++i) counter.child(i + 2).transform().setPosition(rewardCoinInitialPos[static_cast<size_t>(i)]);
+      for (int i = 0; i < 9; ++i)
+        counter.child(i + 2).transform().setPosition(rewardCoinInitialPos[static_cast<size_t>(i)]);
     co_await waitRealtime(0.00001);
   }
 }
@@ -212,7 +225,8 @@ void UIHandler::StartTheGame() {
   g.PlayerAnim->setBool("Idle", false);
   SceneObject& panel = *UiElemets[2];
   for (Transform* child : panel.transform().children())
-    if (Image* img = child->object().get<Image>()) tween::fade(*img, 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.0f);
+    if (Image* img = child->object().get<Image>())
+      tween::fade(*img, 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.0f);
   tween::fade(*textOf(lastChild(panel)), 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.0f);
   tween::killAll("color");
   invoke("HideCompetentlyTheMenu", 1.5f);
@@ -225,7 +239,8 @@ void UIHandler::HideCompetentlyTheMenu() { UiElemets[2]->setActive(false); }
 
 void UIHandler::logGameComplete(const char* state) {
   Engine::current().analytics.logEvent(
-      "Game_Complete", {AnalyticsParam{"level_id", int64_t{store().getInt("lvl")} + 1}, AnalyticsParam{"state", std::string(state)}});
+      "Game_Complete", {AnalyticsParam{"level_id", int64_t{store().getInt("lvl")} + 1},
+                        AnalyticsParam{"state", std::string(state)}});
 }
 
 void UIHandler::RetryLevel() {

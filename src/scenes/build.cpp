@@ -13,8 +13,8 @@ SceneObject& node(eng::Scene& s, SceneObject* parent, const std::string& name, V
   return o;
 }
 
-SceneObject& mesh(eng::Scene& s, SceneObject* parent, const std::string& name, Shape shape, Vec3 pos,
-                  Vec3 scale, Color color, Vec3 euler) {
+SceneObject& mesh(eng::Scene& s, SceneObject* parent, const std::string& name, Shape shape,
+                  Vec3 pos, Vec3 scale, Color color, Vec3 euler) {
   SceneObject& o = node(s, parent, name, pos, euler, scale);
   auto& m = o.add<eng::MeshRenderer>();
   m.shape = shape;
@@ -30,8 +30,8 @@ eng::BoxCollider& boxTrigger(SceneObject& o, Vec3 size, Vec3 center) {
   return c;
 }
 
-SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                  Vec2 size) {
+SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor,
+                  Vec2 pos, Vec2 size) {
   SceneObject& o = s.create(name, parent);
   auto& r = o.add<eng::RectTransform>();
   r.anchorMin = r.anchorMax = anchor;
@@ -66,8 +66,8 @@ eng::Text& text(SceneObject& o, const std::string& str, float size, Color color,
   return t;
 }
 
-SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                    Vec2 size, const std::string& label, Color color) {
+SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor,
+                    Vec2 pos, Vec2 size, const std::string& label, Color color) {
   SceneObject& b = rect(s, parent, name, anchor, pos, size);
   image(b, sprite("rounded"), color);
   b.add<eng::Button>();
@@ -98,13 +98,24 @@ void registerSprites() {
   lib.add({"bar", S::Bar, {1, 1, 1, 1}});
   lib.add({"Sprite/check", S::Check, {0.3f, 0.95f, 0.35f, 1}});
   // Stage sprites of the level-progress display: sun ruins, jungle, snow, dusk.
-  const Color stage[4] = {{0.95f, 0.75f, 0.35f, 1}, {0.35f, 0.75f, 0.4f, 1}, {0.8f, 0.9f, 1, 1}, {0.7f, 0.45f, 0.75f, 1}};
-  for (int i = 0; i < 4; ++i) lib.add({"Stage_" + std::to_string(i), S::Circle, stage[i], {1, 1, 1, 1}, i});
+  const Color stage[4] = {{0.95f, 0.75f, 0.35f, 1},
+                          {0.35f, 0.75f, 0.4f, 1},
+                          {0.8f, 0.9f, 1, 1},
+                          {0.7f, 0.45f, 0.75f, 1}};
+  for (int i = 0; i < 4; ++i)
+    lib.add({"Stage_" + std::to_string(i), S::Circle, stage[i], {1, 1, 1, 1}, i});
   // One icon a weapon, named by the weapon: family colour and a variant for the head shape.
-  const Color family[5] = {{0.75f, 0.8f, 0.9f, 1}, {0.7f, 0.55f, 0.4f, 1}, {0.85f, 0.45f, 0.35f, 1},
-                           {0.55f, 0.75f, 0.55f, 1}, {0.75f, 0.5f, 0.95f, 1}};
+  const Color family[5] = {{0.75f, 0.8f, 0.9f, 1},
+                           {0.7f, 0.55f, 0.4f, 1},
+                           {0.85f, 0.45f, 0.35f, 1},
+                           {0.55f, 0.75f, 0.55f, 1},
+                           {0.75f, 0.5f, 0.95f, 1}};
   for (const data::Weapon& w : data::allWeapons())
-    lib.add({w.name, S::Icon, family[w.id.category], {0.25f, 0.2f, 0.15f, 1}, w.id.category * 100 + w.id.number});
+    lib.add({w.name,
+             S::Icon,
+             family[w.id.category],
+             {0.25f, 0.2f, 0.15f, 1},
+             w.id.category * 100 + w.id.number});
 }
 
 }  // namespace scenes

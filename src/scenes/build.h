@@ -19,22 +19,22 @@ using Shape = eng::MeshRenderer::Shape;
 SceneObject& node(eng::Scene& s, SceneObject* parent, const std::string& name, Vec3 pos = {0, 0, 0},
                   Vec3 euler = {0, 0, 0}, Vec3 scale = {1, 1, 1});
 // A drawn primitive.
-SceneObject& mesh(eng::Scene& s, SceneObject* parent, const std::string& name, Shape shape, Vec3 pos,
-                  Vec3 scale, Color color, Vec3 euler = {0, 0, 0});
+SceneObject& mesh(eng::Scene& s, SceneObject* parent, const std::string& name, Shape shape,
+                  Vec3 pos, Vec3 scale, Color color, Vec3 euler = {0, 0, 0});
 eng::BoxCollider& boxTrigger(SceneObject& o, Vec3 size, Vec3 center = {0, 0, 0});
 
 // UI: a rectangle under parent, anchored at anchor (0..1 of the parent) with its pivot at the
 // centre, placed at pos (canvas units) and sized size.
-SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                  Vec2 size);
+SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor,
+                  Vec2 pos, Vec2 size);
 // A rectangle stretched over its whole parent.
 SceneObject& fill(eng::Scene& s, SceneObject* parent, const std::string& name);
 eng::Image& image(SceneObject& o, const eng::Sprite* sprite, Color color = {1, 1, 1, 1});
 eng::Text& text(SceneObject& o, const std::string& text, float size, Color color = {1, 1, 1, 1},
                 bool bold = true);
 // A button with a background image and a label on a child.
-SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                    Vec2 size, const std::string& label, Color color);
+SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor,
+                    Vec2 pos, Vec2 size, const std::string& label, Color color);
 
 // Sprites shared by the scenes, registered once per run.
 const eng::Sprite* sprite(const std::string& name);

@@ -20,51 +20,127 @@ struct Palette {
 Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 const Palette kThemes[2][3] = {
-    {{"SunlitRuins", {0.86f, 0.74f, 0.5f, 1}, {0.74f, 0.64f, 0.48f, 1}, {0.88f, 0.82f, 0.7f, 1}, {0.45f, 0.6f, 0.3f, 1},
-      {0.8f, 0.45f, 0.2f, 1}, {0.35f, 0.6f, 0.92f, 1}, {0.95f, 0.88f, 0.75f, 1}, {0.95f, 0.88f, 0.75f, 1},
-      {0.55f, 0.5f, 0.45f, 1}, {1, 0.95f, 0.82f, 1}, 30, 110, Palette::Ruins},
-     {"JungleTemple", {0.3f, 0.52f, 0.25f, 1}, {0.5f, 0.42f, 0.3f, 1}, {0.55f, 0.6f, 0.5f, 1}, {0.15f, 0.45f, 0.2f, 1},
-      {0.85f, 0.7f, 0.2f, 1}, {0.3f, 0.55f, 0.5f, 1}, {0.75f, 0.88f, 0.7f, 1}, {0.62f, 0.78f, 0.6f, 1},
-      {0.4f, 0.5f, 0.4f, 1}, {0.95f, 1, 0.85f, 1}, 18, 80, Palette::Jungle},
-     {"SnowPass", {0.92f, 0.94f, 0.98f, 1}, {0.7f, 0.74f, 0.8f, 1}, {0.6f, 0.65f, 0.72f, 1}, {0.2f, 0.38f, 0.32f, 1},
-      {0.35f, 0.55f, 0.85f, 1}, {0.55f, 0.7f, 0.9f, 1}, {0.9f, 0.93f, 0.98f, 1}, {0.88f, 0.9f, 0.96f, 1},
-      {0.6f, 0.62f, 0.7f, 1}, {0.95f, 0.97f, 1, 1}, 15, 70, Palette::Snow}},
-    {{"RuinsAtDusk", {0.62f, 0.45f, 0.38f, 1}, {0.5f, 0.38f, 0.34f, 1}, {0.7f, 0.58f, 0.55f, 1}, {0.35f, 0.38f, 0.25f, 1},
-      {0.95f, 0.5f, 0.25f, 1}, {0.25f, 0.18f, 0.4f, 1}, {0.95f, 0.55f, 0.35f, 1}, {0.8f, 0.5f, 0.4f, 1},
-      {0.4f, 0.32f, 0.4f, 1}, {1, 0.7f, 0.5f, 1}, 25, 95, Palette::Ruins},
-     {"JungleNight", {0.16f, 0.3f, 0.2f, 1}, {0.3f, 0.26f, 0.22f, 1}, {0.35f, 0.4f, 0.38f, 1}, {0.08f, 0.28f, 0.15f, 1},
-      {0.5f, 0.9f, 0.6f, 1}, {0.05f, 0.1f, 0.22f, 1}, {0.2f, 0.35f, 0.35f, 1}, {0.15f, 0.25f, 0.25f, 1},
-      {0.25f, 0.3f, 0.4f, 1}, {0.6f, 0.7f, 0.95f, 1}, 12, 60, Palette::Jungle},
-     {"SnowDusk", {0.75f, 0.72f, 0.85f, 1}, {0.55f, 0.52f, 0.65f, 1}, {0.5f, 0.48f, 0.6f, 1}, {0.18f, 0.26f, 0.3f, 1},
-      {0.95f, 0.6f, 0.45f, 1}, {0.3f, 0.3f, 0.55f, 1}, {0.95f, 0.7f, 0.7f, 1}, {0.8f, 0.7f, 0.8f, 1},
-      {0.45f, 0.42f, 0.55f, 1}, {1, 0.8f, 0.75f, 1}, 15, 70, Palette::Snow}},
+    {{"SunlitRuins",
+      {0.86f, 0.74f, 0.5f, 1},
+      {0.74f, 0.64f, 0.48f, 1},
+      {0.88f, 0.82f, 0.7f, 1},
+      {0.45f, 0.6f, 0.3f, 1},
+      {0.8f, 0.45f, 0.2f, 1},
+      {0.35f, 0.6f, 0.92f, 1},
+      {0.95f, 0.88f, 0.75f, 1},
+      {0.95f, 0.88f, 0.75f, 1},
+      {0.55f, 0.5f, 0.45f, 1},
+      {1, 0.95f, 0.82f, 1},
+      30,
+      110,
+      Palette::Ruins},
+     {"JungleTemple",
+      {0.3f, 0.52f, 0.25f, 1},
+      {0.5f, 0.42f, 0.3f, 1},
+      {0.55f, 0.6f, 0.5f, 1},
+      {0.15f, 0.45f, 0.2f, 1},
+      {0.85f, 0.7f, 0.2f, 1},
+      {0.3f, 0.55f, 0.5f, 1},
+      {0.75f, 0.88f, 0.7f, 1},
+      {0.62f, 0.78f, 0.6f, 1},
+      {0.4f, 0.5f, 0.4f, 1},
+      {0.95f, 1, 0.85f, 1},
+      18,
+      80,
+      Palette::Jungle},
+     {"SnowPass",
+      {0.92f, 0.94f, 0.98f, 1},
+      {0.7f, 0.74f, 0.8f, 1},
+      {0.6f, 0.65f, 0.72f, 1},
+      {0.2f, 0.38f, 0.32f, 1},
+      {0.35f, 0.55f, 0.85f, 1},
+      {0.55f, 0.7f, 0.9f, 1},
+      {0.9f, 0.93f, 0.98f, 1},
+      {0.88f, 0.9f, 0.96f, 1},
+      {0.6f, 0.62f, 0.7f, 1},
+      {0.95f, 0.97f, 1, 1},
+      15,
+      70,
+      Palette::Snow}},
+    {{"RuinsAtDusk",
+      {0.62f, 0.45f, 0.38f, 1},
+      {0.5f, 0.38f, 0.34f, 1},
+      {0.7f, 0.58f, 0.55f, 1},
+      {0.35f, 0.38f, 0.25f, 1},
+      {0.95f, 0.5f, 0.25f, 1},
+      {0.25f, 0.18f, 0.4f, 1},
+      {0.95f, 0.55f, 0.35f, 1},
+      {0.8f, 0.5f, 0.4f, 1},
+      {0.4f, 0.32f, 0.4f, 1},
+      {1, 0.7f, 0.5f, 1},
+      25,
+      95,
+      Palette::Ruins},
+     {"JungleNight",
+      {0.16f, 0.3f, 0.2f, 1},
+      {0.3f, 0.26f, 0.22f, 1},
+      {0.35f, 0.4f, 0.38f, 1},
+      {0.08f, 0.28f, 0.15f, 1},
+      {0.5f, 0.9f, 0.6f, 1},
+      {0.05f, 0.1f, 0.22f, 1},
+      {0.2f, 0.35f, 0.35f, 1},
+      {0.15f, 0.25f, 0.25f, 1},
+      {0.25f, 0.3f, 0.4f, 1},
+      {0.6f, 0.7f, 0.95f, 1},
+      12,
+      60,
+      Palette::Jungle},
+     {"SnowDusk",
+      {0.75f, 0.72f, 0.85f, 1},
+      {0.55f, 0.52f, 0.65f, 1},
+      {0.5f, 0.48f, 0.6f, 1},
+      {0.18f, 0.26f, 0.3f, 1},
+      {0.95f, 0.6f, 0.45f, 1},
+      {0.3f, 0.3f, 0.55f, 1},
+      {0.95f, 0.7f, 0.7f, 1},
+      {0.8f, 0.7f, 0.8f, 1},
+      {0.45f, 0.42f, 0.55f, 1},
+      {1, 0.8f, 0.75f, 1},
+      15,
+      70,
+      Palette::Snow}},
 };
 
 constexpr float kTrackStart = -12, kTrackEnd = track::kEndPoint + 14;
 
-void tree(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, const Palette& p, float size) {
+void tree(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, const Palette& p,
+          float size) {
   SceneObject& t = node(s, &parent, name, at);
-  mesh(s, &t, "Trunk", Shape::Cylinder, {0, 0.8f * size, 0}, {0.25f * size, 1.6f * size, 0.25f * size}, {0.42f, 0.3f, 0.2f, 1});
+  mesh(s, &t, "Trunk", Shape::Cylinder, {0, 0.8f * size, 0},
+       {0.25f * size, 1.6f * size, 0.25f * size}, {0.42f, 0.3f, 0.2f, 1});
   if (p.kind == Palette::Jungle) {
-    mesh(s, &t, "Crown", Shape::Sphere, {0, 2.1f * size, 0}, {1.6f * size, 1.1f * size, 1.6f * size}, p.foliage);
-    mesh(s, &t, "Crown2", Shape::Sphere, {0.4f * size, 2.7f * size, 0.2f * size}, Vec3(1.0f * size), darker(p.foliage, 1.2f));
+    mesh(s, &t, "Crown", Shape::Sphere, {0, 2.1f * size, 0},
+         {1.6f * size, 1.1f * size, 1.6f * size}, p.foliage);
+    mesh(s, &t, "Crown2", Shape::Sphere, {0.4f * size, 2.7f * size, 0.2f * size}, Vec3(1.0f * size),
+         darker(p.foliage, 1.2f));
   } else {
     Color c = p.kind == Palette::Snow ? darker(p.foliage, 1.1f) : p.foliage;
-    mesh(s, &t, "Crown", Shape::Cone, {0, 2.0f * size, 0}, {1.4f * size, 1.8f * size, 1.4f * size}, c);
+    mesh(s, &t, "Crown", Shape::Cone, {0, 2.0f * size, 0}, {1.4f * size, 1.8f * size, 1.4f * size},
+         c);
     mesh(s, &t, "Top", Shape::Cone, {0, 3.0f * size, 0}, {1.0f * size, 1.3f * size, 1.0f * size},
          p.kind == Palette::Snow ? Color{0.95f, 0.97f, 1, 1} : darker(c, 1.15f));
   }
 }
 
-void pillar(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, const Palette& p, float height, bool broken) {
+void pillar(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, const Palette& p,
+            float height, bool broken) {
   SceneObject& o = node(s, &parent, name, at);
   mesh(s, &o, "Base", Shape::Box, {0, 0.15f, 0}, {0.9f, 0.3f, 0.9f}, darker(p.stone, 0.85f));
   mesh(s, &o, "Shaft", Shape::Cylinder, {0, 0.3f + height / 2, 0}, {0.6f, height, 0.6f}, p.stone);
-  if (!broken) mesh(s, &o, "Capital", Shape::Box, {0, 0.4f + height, 0}, {0.9f, 0.2f, 0.9f}, darker(p.stone, 0.9f));
+  if (!broken)
+    mesh(s, &o, "Capital", Shape::Box, {0, 0.4f + height, 0}, {0.9f, 0.2f, 0.9f},
+         darker(p.stone, 0.9f));
 }
 
-void rock(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, Color c, float size) {
-  mesh(s, &parent, name, Shape::Sphere, at + Vec3(0, 0.25f * size, 0), {1.2f * size, 0.7f * size, 1.0f * size}, c, {0, at.z * 37, 0});
+void rock(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, Color c,
+          float size) {
+  mesh(s, &parent, name, Shape::Sphere, at + Vec3(0, 0.25f * size, 0),
+       {1.2f * size, 0.7f * size, 1.0f * size}, c, {0, at.z * 37, 0});
 }
 
 // A theme: ground, path, scenery on both sides, the shop slot (child 0) and, last, the prop.
@@ -84,11 +160,15 @@ SceneObject& buildTheme(eng::Scene& s, SceneObject& group, const Palette& p, int
   shopSlot.setActive(false);
 
   float len = kTrackEnd - kTrackStart;
-  mesh(s, &theme, "Ground", Shape::Box, {0, -0.5f, (kTrackStart + kTrackEnd) / 2}, {60, 1, len + 40}, p.ground);
-  mesh(s, &theme, "Path", Shape::Box, {0, 0.005f, (kTrackStart + kTrackEnd) / 2}, {3.2f, 0.02f, len}, p.path);
+  mesh(s, &theme, "Ground", Shape::Box, {0, -0.5f, (kTrackStart + kTrackEnd) / 2},
+       {60, 1, len + 40}, p.ground);
+  mesh(s, &theme, "Path", Shape::Box, {0, 0.005f, (kTrackStart + kTrackEnd) / 2},
+       {3.2f, 0.02f, len}, p.path);
   for (float z = kTrackStart; z < kTrackEnd; z += 4) {
-    mesh(s, &theme, "EdgeL", Shape::Box, {-1.75f, 0.06f, z}, {0.3f, 0.12f, 3.6f}, darker(p.stone, 0.8f));
-    mesh(s, &theme, "EdgeR", Shape::Box, {1.75f, 0.06f, z}, {0.3f, 0.12f, 3.6f}, darker(p.stone, 0.8f));
+    mesh(s, &theme, "EdgeL", Shape::Box, {-1.75f, 0.06f, z}, {0.3f, 0.12f, 3.6f},
+         darker(p.stone, 0.8f));
+    mesh(s, &theme, "EdgeR", Shape::Box, {1.75f, 0.06f, z}, {0.3f, 0.12f, 3.6f},
+         darker(p.stone, 0.8f));
   }
   // Scenery on the far side of the track (the camera looks across it toward -x) and a little
   // on the near side, kept low so it never hides the fighters.
@@ -99,8 +179,12 @@ SceneObject& buildTheme(eng::Scene& s, SceneObject& group, const Palette& p, int
       pillar(s, theme, "Pillar" + std::to_string(i), {side, 0, z}, p, 2.5f + (i % 3), i % 4 == 2);
     else
       tree(s, theme, "Tree" + std::to_string(i), {side, 0, z}, p, 0.9f + 0.15f * (i % 4));
-    if (i % 2 == 0) rock(s, theme, "Rock" + std::to_string(i), {-2.8f, 0, z + 2.5f}, darker(p.stone, 0.75f), 0.6f);
-    if (i % 3 == 1) rock(s, theme, "NearRock" + std::to_string(i), {3.2f, 0, z + 1}, darker(p.ground, 0.8f), 0.4f);
+    if (i % 2 == 0)
+      rock(s, theme, "Rock" + std::to_string(i), {-2.8f, 0, z + 2.5f}, darker(p.stone, 0.75f),
+           0.6f);
+    if (i % 3 == 1)
+      rock(s, theme, "NearRock" + std::to_string(i), {3.2f, 0, z + 1}, darker(p.ground, 0.8f),
+           0.4f);
   }
   // The removable prop: an arch over the track near the start.
   SceneObject& arch = node(s, &theme, "Arch", {0, 0, 6});
@@ -121,13 +205,17 @@ SceneObject& buildShopRoom(eng::Scene& s, SceneObject& slot, Color wall, Color r
   SceneObject& door0 = node(s, &doors, "DoorL", {-1.4f, 0, 0}, {0, 0, 0});
   mesh(s, &door0, "Panel", Shape::Box, {0.7f, 1.5f, 0}, {1.4f, 3, 0.15f}, {0.45f, 0.28f, 0.15f, 1});
   SceneObject& door1 = node(s, &doors, "DoorR", {1.4f, 0, 0}, {0, 0, 0});
-  mesh(s, &door1, "Panel", Shape::Box, {-0.7f, 1.5f, 0}, {1.4f, 3, 0.15f}, {0.45f, 0.28f, 0.15f, 1});
+  mesh(s, &door1, "Panel", Shape::Box, {-0.7f, 1.5f, 0}, {1.4f, 3, 0.15f},
+       {0.45f, 0.28f, 0.15f, 1});
   mesh(s, &room, "WallL", Shape::Box, {-2.6f, 1.8f, 3}, {0.4f, 3.6f, 6}, wall);
   mesh(s, &room, "WallBack", Shape::Box, {-1.9f, 1.8f, 6}, {1.4f, 3.6f, 0.4f}, wall);
   mesh(s, &room, "Roof", Shape::Wedge, {0, 4.2f, 3}, {6, 1.2f, 6.4f}, roof);
   mesh(s, &room, "Lintel", Shape::Box, {0, 3.3f, 0}, {5.6f, 0.6f, 0.5f}, wall);
   mesh(s, &room, "Counter", Shape::Box, {-1.9f, 0.5f, 3}, {0.8f, 1, 2.4f}, {0.55f, 0.36f, 0.2f, 1});
-  mesh(s, &room, "Lantern", Shape::Sphere, {-1.9f, 2.6f, 3}, {0.3f, 0.3f, 0.3f}, {1, 0.85f, 0.4f, 1}).get<eng::MeshRenderer>()->unlit = true;
+  mesh(s, &room, "Lantern", Shape::Sphere, {-1.9f, 2.6f, 3}, {0.3f, 0.3f, 0.3f},
+       {1, 0.85f, 0.4f, 1})
+      .get<eng::MeshRenderer>()
+      ->unlit = true;
   equipShopRoom(s, room);
   return room;
 }
@@ -152,23 +240,29 @@ std::vector<SceneObject*> buildBackgrounds(eng::Scene& s) {
       float h = 8 + static_cast<float>((i * 5 + b * 3) % 7) * 2.5f;
       switch (b) {
         case 0:  // mountains
-          mesh(s, &bg, "Peak" + std::to_string(i), Shape::Cone, {0, h / 2, z}, {14, h, 10}, {0.45f, 0.5f, 0.6f, 1});
+          mesh(s, &bg, "Peak" + std::to_string(i), Shape::Cone, {0, h / 2, z}, {14, h, 10},
+               {0.45f, 0.5f, 0.6f, 1});
           break;
         case 1:  // stepped pyramids
           for (int k = 0; k < 3; ++k)
             mesh(s, &bg, "Step" + std::to_string(i) + "_" + std::to_string(k), Shape::Box,
-                 {0, h * 0.15f + k * h * 0.3f, z}, {9 - k * 2.8f, h * 0.3f, 9 - k * 2.8f}, {0.6f, 0.52f, 0.4f, 1});
+                 {0, h * 0.15f + k * h * 0.3f, z}, {9 - k * 2.8f, h * 0.3f, 9 - k * 2.8f},
+                 {0.6f, 0.52f, 0.4f, 1});
           break;
         case 2:  // cliffs
-          mesh(s, &bg, "Cliff" + std::to_string(i), Shape::Box, {0, h / 2, z}, {8, h * 1.2f, 9.5f}, {0.5f, 0.42f, 0.38f, 1});
+          mesh(s, &bg, "Cliff" + std::to_string(i), Shape::Box, {0, h / 2, z}, {8, h * 1.2f, 9.5f},
+               {0.5f, 0.42f, 0.38f, 1});
           break;
         default:  // towers under a big moon
-          mesh(s, &bg, "Tower" + std::to_string(i), Shape::Cylinder, {0, h / 2, z}, {2.5f, h, 2.5f}, {0.35f, 0.32f, 0.45f, 1});
+          mesh(s, &bg, "Tower" + std::to_string(i), Shape::Cylinder, {0, h / 2, z}, {2.5f, h, 2.5f},
+               {0.35f, 0.32f, 0.45f, 1});
           break;
       }
     }
     if (b == 3)
-      mesh(s, &bg, "Moon", Shape::Sphere, {-10, 30, 40}, {12, 12, 12}, {0.95f, 0.92f, 0.8f, 1}).get<eng::MeshRenderer>()->unlit = true;
+      mesh(s, &bg, "Moon", Shape::Sphere, {-10, 30, 40}, {12, 12, 12}, {0.95f, 0.92f, 0.8f, 1})
+          .get<eng::MeshRenderer>()
+          ->unlit = true;
     bg.setActive(false);
     out.push_back(&bg);
   }

@@ -40,7 +40,8 @@ AnimCurve curve(const std::string& path, AnimProperty p, std::vector<Keyframe> k
   return c;
 }
 
-std::shared_ptr<AnimClip> clip(const std::string& name, float length, bool loop, std::vector<AnimCurve> curves,
+std::shared_ptr<AnimClip> clip(const std::string& name, float length, bool loop,
+                               std::vector<AnimCurve> curves,
                                std::vector<eng::AnimEvent> events = {}) {
   auto c = std::make_shared<AnimClip>();
   c->name = name;
@@ -53,15 +54,19 @@ std::shared_ptr<AnimClip> clip(const std::string& name, float length, bool loop,
 
 // The poses every state starts from, so that a state leaves no limb where the last one put it.
 std::vector<AnimCurve> restPose(float t0, float t1) {
-  return {curve("Model", P::PosZ, {{t0, 0}, {t1, 0}}), curve("Model", P::RotX, {{t0, 0}, {t1, 0}}),
-          curve("Model", P::PosY, {{t0, 0}, {t1, 0}}), curve("Model/LegL", P::RotX, {{t0, 0}, {t1, 0}}),
-          curve("Model/LegR", P::RotX, {{t0, 0}, {t1, 0}}), curve("Model/ArmL", P::RotX, {{t0, -20}, {t1, -20}})};
+  return {curve("Model", P::PosZ, {{t0, 0}, {t1, 0}}),
+          curve("Model", P::RotX, {{t0, 0}, {t1, 0}}),
+          curve("Model", P::PosY, {{t0, 0}, {t1, 0}}),
+          curve("Model/LegL", P::RotX, {{t0, 0}, {t1, 0}}),
+          curve("Model/LegR", P::RotX, {{t0, 0}, {t1, 0}}),
+          curve("Model/ArmL", P::RotX, {{t0, -20}, {t1, -20}})};
 }
 
 std::vector<AnimCurve> with(std::vector<AnimCurve> base, std::vector<AnimCurve> more) {
   // Later curves of the same target replace earlier ones.
   for (auto& m : more) {
-    std::erase_if(base, [&](const AnimCurve& b) { return b.path == m.path && b.property == m.property; });
+    std::erase_if(base,
+                  [&](const AnimCurve& b) { return b.path == m.path && b.property == m.property; });
     base.push_back(std::move(m));
   }
   return base;
@@ -69,17 +74,21 @@ std::vector<AnimCurve> with(std::vector<AnimCurve> base, std::vector<AnimCurve> 
 
 std::shared_ptr<AnimClip> idleClip() {
   return clip("Idle", 2.0f, true,
-              with(restPose(0, 2), {curve("Model/ArmR", P::RotX, {{0, kArmRest}, {1, kArmRest - 4}, {2, kArmRest}}),
-                                    curve("Model", P::PosY, {{0, 0}, {1, -0.03f}, {2, 0}})}));
+              with(restPose(0, 2),
+                   {curve("Model/ArmR", P::RotX, {{0, kArmRest}, {1, kArmRest - 4}, {2, kArmRest}}),
+                    curve("Model", P::PosY, {{0, 0}, {1, -0.03f}, {2, 0}})}));
 }
 
 std::shared_ptr<AnimClip> runClip() {
-  return clip("Run", 0.5f, true,
-              with(restPose(0, 0.5f), {curve("Model/LegL", P::RotX, {{0, 35}, {0.25f, -35}, {0.5f, 35}}),
-                                       curve("Model/LegR", P::RotX, {{0, -35}, {0.25f, 35}, {0.5f, -35}}),
-                                       curve("Model/ArmL", P::RotX, {{0, -45}, {0.25f, 15}, {0.5f, -45}}),
-                                       curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.25f, kArmRest - 8}, {0.5f, kArmRest}}),
-                                       curve("Model", P::PosY, {{0, 0}, {0.125f, 0.08f}, {0.25f, 0}, {0.375f, 0.08f}, {0.5f, 0}})}));
+  return clip(
+      "Run", 0.5f, true,
+      with(restPose(0, 0.5f),
+           {curve("Model/LegL", P::RotX, {{0, 35}, {0.25f, -35}, {0.5f, 35}}),
+            curve("Model/LegR", P::RotX, {{0, -35}, {0.25f, 35}, {0.5f, -35}}),
+            curve("Model/ArmL", P::RotX, {{0, -45}, {0.25f, 15}, {0.5f, -45}}),
+            curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.25f, kArmRest - 8}, {0.5f, kArmRest}}),
+            curve("Model", P::PosY,
+                  {{0, 0}, {0.125f, 0.08f}, {0.25f, 0}, {0.375f, 0.08f}, {0.5f, 0}})}));
 }
 
 // An attack: wind up, lunge and strike, hold, recover. `raise` is the wind-up angle and `twist`
@@ -87,30 +96,38 @@ std::shared_ptr<AnimClip> runClip() {
 std::shared_ptr<AnimClip> attackClip(const std::string& name, float raise, float twist, float lunge,
                                      float strike = kArmStrike) {
   const float L = kAttackLength;
-  return clip(name, L, false,
-              with(restPose(0, L), {curve("Model", P::PosZ, {{0, 0}, {0.3f, lunge}, {0.55f, lunge}, {L, 0}}),
-                                    curve("Model", P::RotY, {{0, 0}, {0.2f, -twist}, {0.4f, twist}, {L, 0}}),
-                                    curve("Model/ArmR", P::RotX,
-                                          {{0, kArmRest}, {0.2f, raise}, {0.38f, strike}, {0.55f, strike}, {L, kArmRest}}),
-                                    curve("Model/LegL", P::RotX, {{0, 0}, {0.3f, -30}, {0.55f, -30}, {L, 0}}),
-                                    curve("Model/LegR", P::RotX, {{0, 0}, {0.3f, 20}, {0.55f, 20}, {L, 0}})}));
+  return clip(
+      name, L, false,
+      with(restPose(0, L),
+           {curve("Model", P::PosZ, {{0, 0}, {0.3f, lunge}, {0.55f, lunge}, {L, 0}}),
+            curve("Model", P::RotY, {{0, 0}, {0.2f, -twist}, {0.4f, twist}, {L, 0}}),
+            curve("Model/ArmR", P::RotX,
+                  {{0, kArmRest}, {0.2f, raise}, {0.38f, strike}, {0.55f, strike}, {L, kArmRest}}),
+            curve("Model/LegL", P::RotX, {{0, 0}, {0.3f, -30}, {0.55f, -30}, {L, 0}}),
+            curve("Model/LegR", P::RotX, {{0, 0}, {0.3f, 20}, {0.55f, 20}, {L, 0}})}));
 }
 
 std::shared_ptr<AnimClip> blockClip(const std::string& name, float length, float height) {
-  return clip(name, length, false,
-              with(restPose(0, length), {curve("Model", P::PosZ, {{0, 0}, {0.15f, -0.25f}, {length, 0}}),
-                                         curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.12f, height}, {length * 0.7f, height}, {length, kArmRest}}),
-                                         curve("Model/ArmL", P::RotX, {{0, -20}, {0.12f, -95}, {length * 0.7f, -95}, {length, -20}})}));
+  return clip(
+      name, length, false,
+      with(restPose(0, length),
+           {curve("Model", P::PosZ, {{0, 0}, {0.15f, -0.25f}, {length, 0}}),
+            curve("Model/ArmR", P::RotX,
+                  {{0, kArmRest}, {0.12f, height}, {length * 0.7f, height}, {length, kArmRest}}),
+            curve("Model/ArmL", P::RotX,
+                  {{0, -20}, {0.12f, -95}, {length * 0.7f, -95}, {length, -20}})}));
 }
 
 std::shared_ptr<AnimClip> deathClip() {
   return clip("Death", 0.8f, false,
-              with(restPose(0, 0.8f), {curve("Model", P::RotX, {{0, 0}, {0.6f, -84}, {0.8f, -82}}),
-                                       curve("Model", P::PosY, {{0, 0}, {0.6f, 0.18f}, {0.8f, 0.18f}}),
-                                       curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.5f, -150}, {0.8f, -150}})}));
+              with(restPose(0, 0.8f),
+                   {curve("Model", P::RotX, {{0, 0}, {0.6f, -84}, {0.8f, -82}}),
+                    curve("Model", P::PosY, {{0, 0}, {0.6f, 0.18f}, {0.8f, 0.18f}}),
+                    curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.5f, -150}, {0.8f, -150}})}));
 }
 
-eng::AnimTransition any(const std::string& to, const std::string& flag, eng::AnimCondition::Mode mode) {
+eng::AnimTransition any(const std::string& to, const std::string& flag,
+                        eng::AnimCondition::Mode mode) {
   eng::AnimTransition t;
   t.from = "";
   t.to = to;
@@ -126,7 +143,8 @@ eng::AnimTransition atEnd(const std::string& from, const std::string& to) {
   return t;
 }
 
-eng::AnimTransition when(const std::string& from, const std::string& to, std::vector<eng::AnimCondition> c) {
+eng::AnimTransition when(const std::string& from, const std::string& to,
+                         std::vector<eng::AnimCondition> c) {
   eng::AnimTransition t;
   t.from = from;
   t.to = to;
@@ -160,10 +178,12 @@ Rig buildRig(eng::Scene& s, SceneObject& root, Color body, Color trim, Color ski
   r.model = &model;
   SceneObject& legL = node(s, &model, "LegL", {-0.17f, 0.88f, 0});
   mesh(s, &legL, "LegLMesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f}, trim);
-  mesh(s, &legL, "FootL", Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f}, {0.18f, 0.14f, 0.12f, 1});
+  mesh(s, &legL, "FootL", Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
+       {0.18f, 0.14f, 0.12f, 1});
   SceneObject& legR = node(s, &model, "LegR", {0.17f, 0.88f, 0});
   mesh(s, &legR, "LegRMesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f}, trim);
-  mesh(s, &legR, "FootR", Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f}, {0.18f, 0.14f, 0.12f, 1});
+  mesh(s, &legR, "FootR", Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
+       {0.18f, 0.14f, 0.12f, 1});
   mesh(s, &model, "Torso", Shape::Box, {0, 1.2f, 0}, {0.62f, 0.66f, 0.36f}, body);
   mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, {0.3f, 0.2f, 0.12f, 1});
   r.head = &mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, skin);
@@ -192,28 +212,32 @@ SceneObject& blood(eng::Scene& s, SceneObject& parent, Color armour) {
   for (int i = 0; i < 5; ++i) {
     float a = i * 1.256f;
     float r = 0.15f + 0.06f * i;
-    mesh(s, &splash, "Drop" + std::to_string(i), Shape::Sphere, {r * std::cos(a), 0.1f * std::sin(a * 2), r * std::sin(a)},
-         Vec3(0.1f + 0.03f * i), {0.75f, 0.05f, 0.08f, 1});
+    mesh(s, &splash, "Drop" + std::to_string(i), Shape::Sphere,
+         {r * std::cos(a), 0.1f * std::sin(a * 2), r * std::sin(a)}, Vec3(0.1f + 0.03f * i),
+         {0.75f, 0.05f, 0.08f, 1});
   }
   splash.add<RandomEnableRender>();
-  SceneObject& chip = mesh(s, &b, "ArmourChip", Shape::Box, {0.2f, 0.5f, 0}, {0.22f, 0.08f, 0.18f}, armour, {0, 30, 0});
+  SceneObject& chip = mesh(s, &b, "ArmourChip", Shape::Box, {0.2f, 0.5f, 0}, {0.22f, 0.08f, 0.18f},
+                           armour, {0, 30, 0});
   chip.add<eng::RigidBody>().isKinematic = true;
   chip.add<Parent_null>();
   b.setActive(false);
   return b;
 }
 
-SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::string& name, float z, const EnemyLook& look,
-                               bool boss) {
+SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::string& name, float z,
+                               const EnemyLook& look, bool boss) {
   SceneObject& e = node(s, &group, name, {0, 0, z}, {0, 180, 0});
   Rig rig = buildRig(s, e, look.body, look.trim, look.skin, look.height);
   // Alternative helmets: the look is drawn at random when the enemy is enabled.
   SceneObject& helmets = node(s, rig.model, "Helmets");
   mesh(s, &helmets, "HornHelm", Shape::Cone, {0, 2.05f, 0}, {0.42f, 0.35f, 0.42f}, look.trim);
   mesh(s, &helmets, "CapHelm", Shape::Sphere, {0, 1.86f, 0}, {0.42f, 0.28f, 0.42f}, look.trim);
-  mesh(s, &helmets, "Crest", Shape::Box, {0, 2.0f, 0}, {0.08f, 0.3f, 0.5f}, {0.85f, 0.2f, 0.15f, 1});
+  mesh(s, &helmets, "Crest", Shape::Box, {0, 2.0f, 0}, {0.08f, 0.3f, 0.5f},
+       {0.85f, 0.2f, 0.15f, 1});
   helmets.add<RandomCharacterDesign>().DesignRandom = true;
-  SceneObject& weapon = buildWeaponModel(s, rig.hand, boss ? 1 : 2, boss ? 7 : 1 + static_cast<int>(z) % 6);
+  SceneObject& weapon =
+      buildWeaponModel(s, rig.hand, boss ? 1 : 2, boss ? 7 : 1 + static_cast<int>(z) % 6);
   (void)weapon;
   addWeaponHitbox(s, *rig.hand, "Enemy");
   boxTrigger(e, {1.2f, 2.0f, 1.2f}, {0, 1, 0});
@@ -222,10 +246,11 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
   auto& h = e.add<EnemyHandler>();
   h.Blood = &blood(s, e, look.trim);
   if (boss) {
-    SceneObject& shield = mesh(s, rig.armL, "Shield", Shape::Cylinder, {-0.12f, -0.35f, 0.1f}, {0.75f, 0.08f, 0.75f},
-                               {0.75f, 0.6f, 0.25f, 1}, {0, 0, 90});
+    SceneObject& shield = mesh(s, rig.armL, "Shield", Shape::Cylinder, {-0.12f, -0.35f, 0.1f},
+                               {0.75f, 0.08f, 0.75f}, {0.75f, 0.6f, 0.25f, 1}, {0, 0, 90});
     shield.setTag("shield");
-    mesh(s, &shield, "Boss", Shape::Sphere, {0, 0.6f, 0}, {0.35f, 0.35f, 0.35f}, {0.9f, 0.15f, 0.1f, 1});
+    mesh(s, &shield, "Boss", Shape::Sphere, {0, 0.6f, 0}, {0.35f, 0.35f, 0.35f},
+         {0.9f, 0.15f, 0.1f, 1});
     auto& body = shield.add<eng::RigidBody>();
     body.isKinematic = true;
     body.mass = 2;
@@ -265,25 +290,34 @@ std::shared_ptr<const eng::AnimatorAsset> playerAnimator() {
   a->states.push_back(state("defense1", blockClip("defense1", 0.8f, -115), end));
   a->states.push_back(state("defense2", blockClip("defense2", 0.8f, -135), end));
   a->states.push_back(state("Death", deathClip()));
-  a->states.push_back(state(
-      "jump", clip("jump", 1.0f, false,
-                   with(restPose(0, 1), {curve("Model/LegL", P::RotX, {{0, 0}, {0.3f, -70}, {0.7f, -70}, {1, 0}}),
-                                         curve("Model/LegR", P::RotX, {{0, 0}, {0.3f, -50}, {0.7f, -50}, {1, 0}}),
-                                         curve("Model/ArmL", P::RotX, {{0, -20}, {0.3f, -160}, {1, -20}}),
-                                         curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.3f, -120}, {1, kArmRest}})}),
-                   {{1.0f, "jumpDone"}})));
+  a->states.push_back(
+      state("jump",
+            clip("jump", 1.0f, false,
+                 with(restPose(0, 1),
+                      {curve("Model/LegL", P::RotX, {{0, 0}, {0.3f, -70}, {0.7f, -70}, {1, 0}}),
+                       curve("Model/LegR", P::RotX, {{0, 0}, {0.3f, -50}, {0.7f, -50}, {1, 0}}),
+                       curve("Model/ArmL", P::RotX, {{0, -20}, {0.3f, -160}, {1, -20}}),
+                       curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.3f, -120}, {1, kArmRest}})}),
+                 {{1.0f, "jumpDone"}})));
   a->states.push_back(state(
       "shop", clip("shop", 1.5f, true,
-                   with(restPose(0, 1.5f), {curve("Model/ArmR", P::RotX, {{0, -150}, {0.75f, -160}, {1.5f, -150}})}))));
+                   with(restPose(0, 1.5f), {curve("Model/ArmR", P::RotX,
+                                                  {{0, -150}, {0.75f, -160}, {1.5f, -150}})}))));
   a->entry = "Idle";
 
   a->transitions.push_back(any("Death", "Death", Mode::IsTrue));
-  for (int i = 1; i <= 4; ++i) a->transitions.push_back(any("Attack" + std::to_string(i), "Attack" + std::to_string(i), Mode::Rising));
-  for (int i = 1; i <= 2; ++i) a->transitions.push_back(any("defense" + std::to_string(i), "defense" + std::to_string(i), Mode::Rising));
+  for (int i = 1; i <= 4; ++i)
+    a->transitions.push_back(
+        any("Attack" + std::to_string(i), "Attack" + std::to_string(i), Mode::Rising));
+  for (int i = 1; i <= 2; ++i)
+    a->transitions.push_back(
+        any("defense" + std::to_string(i), "defense" + std::to_string(i), Mode::Rising));
   a->transitions.push_back(any("jump", "jump", Mode::Rising));
   a->transitions.push_back(any("shop", "shop", Mode::Rising));
-  for (int i = 1; i <= 4; ++i) a->transitions.push_back(atEnd("Attack" + std::to_string(i), "Idle"));
-  for (int i = 1; i <= 2; ++i) a->transitions.push_back(atEnd("defense" + std::to_string(i), "Idle"));
+  for (int i = 1; i <= 4; ++i)
+    a->transitions.push_back(atEnd("Attack" + std::to_string(i), "Idle"));
+  for (int i = 1; i <= 2; ++i)
+    a->transitions.push_back(atEnd("defense" + std::to_string(i), "Idle"));
   a->transitions.push_back(atEnd("jump", "Run"));
   a->transitions.push_back(when("shop", "Run", {{"shop", Mode::IsFalse}}));
   a->transitions.push_back(when("Idle", "Run", {{"Run", Mode::IsTrue}}));
@@ -305,21 +339,29 @@ std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float scale) {
   a->states.push_back(state("Idle", idleClip()));
   a->states.push_back(state(
       "Intro", clip("Intro", 1.2f, false,
-                    with(restPose(0, 1.2f), {curve("Model/ArmR", P::RotX, {{0, kArmRest}, {0.4f, -175}, {0.9f, -175}, {1.2f, kArmRest}}),
-                                             curve("Model", P::PosY, {{0, 0}, {0.4f, 0.25f}, {0.6f, 0}}),
-                                             curve("Model/ArmL", P::RotX, {{0, -20}, {0.4f, -90}, {1.2f, -20}})}))));
+                    with(restPose(0, 1.2f),
+                         {curve("Model/ArmR", P::RotX,
+                                {{0, kArmRest}, {0.4f, -175}, {0.9f, -175}, {1.2f, kArmRest}}),
+                          curve("Model", P::PosY, {{0, 0}, {0.4f, 0.25f}, {0.6f, 0}}),
+                          curve("Model/ArmL", P::RotX, {{0, -20}, {0.4f, -90}, {1.2f, -20}})}))));
   a->states.push_back(state("Attack1", attackClip("EnemyAttack1", -165, 12 * twist, 1.3f, strike)));
-  a->states.push_back(state("Attack2", attackClip("EnemyAttack2", -140, -18 * twist, 1.3f, strike)));
+  a->states.push_back(
+      state("Attack2", attackClip("EnemyAttack2", -140, -18 * twist, 1.3f, strike)));
   a->states.push_back(state("Attack3", attackClip("EnemyAttack3", -180, 0, 1.35f, strike)));
   a->states.push_back(state("Defense1", blockClip("Defense1", 0.5f, -115)));
   a->states.push_back(state("Defense2", blockClip("Defense2", 0.5f, -135)));
   a->states.push_back(state("Death", deathClip()));
   a->entry = "Idle";
   a->transitions.push_back(any("Death", "Death", Mode::IsTrue));
-  for (int i = 1; i <= 3; ++i) a->transitions.push_back(any("Attack" + std::to_string(i), "Attack" + std::to_string(i), Mode::Rising));
-  for (int i = 1; i <= 2; ++i) a->transitions.push_back(any("Defense" + std::to_string(i), "Defense" + std::to_string(i), Mode::Rising));
+  for (int i = 1; i <= 3; ++i)
+    a->transitions.push_back(
+        any("Attack" + std::to_string(i), "Attack" + std::to_string(i), Mode::Rising));
+  for (int i = 1; i <= 2; ++i)
+    a->transitions.push_back(
+        any("Defense" + std::to_string(i), "Defense" + std::to_string(i), Mode::Rising));
   a->transitions.push_back(when("Idle", "Intro", {{"Intro", Mode::Rising}}));
-  for (const char* s : {"Intro", "Attack1", "Attack2", "Attack3", "Defense1", "Defense2"}) a->transitions.push_back(atEnd(s, "Idle"));
+  for (const char* s : {"Intro", "Attack1", "Attack2", "Attack3", "Defense1", "Defense2"})
+    a->transitions.push_back(atEnd(s, "Idle"));
   cache[scale] = a;
   return a;
 }
@@ -327,10 +369,14 @@ std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float scale) {
 SceneObject& buildPlayer(eng::Scene& s) {
   SceneObject& p = node(s, nullptr, "Player");
   p.setTag("jump");
-  Rig rig = buildRig(s, p, {0.2f, 0.4f, 0.75f, 1}, {0.25f, 0.25f, 0.3f, 1}, {0.9f, 0.72f, 0.55f, 1}, 1.0f);
-  mesh(s, rig.model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, {0.85f, 0.7f, 0.25f, 1});
-  mesh(s, rig.model, "Plume", Shape::Box, {0, 2.04f, -0.05f}, {0.08f, 0.22f, 0.42f}, {0.9f, 0.9f, 0.95f, 1});
-  mesh(s, rig.model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f}, {0.7f, 0.12f, 0.12f, 1});
+  Rig rig = buildRig(s, p, {0.2f, 0.4f, 0.75f, 1}, {0.25f, 0.25f, 0.3f, 1}, {0.9f, 0.72f, 0.55f, 1},
+                     1.0f);
+  mesh(s, rig.model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f},
+       {0.85f, 0.7f, 0.25f, 1});
+  mesh(s, rig.model, "Plume", Shape::Box, {0, 2.04f, -0.05f}, {0.08f, 0.22f, 0.42f},
+       {0.9f, 0.9f, 0.95f, 1});
+  mesh(s, rig.model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f},
+       {0.7f, 0.12f, 0.12f, 1});
   // The weapon inventory in the hand: one group a category, one model a weapon, all hidden
   // until the level composition shows the equipped one.
   SceneObject& inventory = node(s, rig.hand, "WeaponInventory");
@@ -370,8 +416,9 @@ SceneObject& buildEnemyGroup(eng::Scene& s, int index, float position) {
   SceneObject& group = node(s, nullptr, "Enemy" + std::to_string(index + 1));
   group.setTag("enemyman");
   attackPosition(s, group, position);
-  SceneObject& fighter = buildEnemyFighter(s, group, "EnemyFighter" + std::to_string(index + 1),
-                                           position + track::kEnemyBehindPosition, kLooks[index % 3], false);
+  SceneObject& fighter =
+      buildEnemyFighter(s, group, "EnemyFighter" + std::to_string(index + 1),
+                        position + track::kEnemyBehindPosition, kLooks[index % 3], false);
   (void)fighter;
   group.setActive(false);
   return group;

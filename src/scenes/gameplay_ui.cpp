@@ -22,7 +22,8 @@ constexpr float kBarWidth = battle::kNeedleMax - battle::kNeedleMin;
 constexpr float kBarHeight = 56;
 
 // A zone of a bar from needle x lo to hi, drawn over the bar's full height.
-SceneObject& zone(eng::Scene& s, SceneObject& bar, const std::string& name, float lo, float hi, Color c, float h) {
+SceneObject& zone(eng::Scene& s, SceneObject& bar, const std::string& name, float lo, float hi,
+                  Color c, float h) {
   SceneObject& z = rect(s, &bar, name, {0.5f, 0.5f}, {(lo + hi) / 2, 0}, {hi - lo, h});
   image(z, sprite("rect"), c);
   return z;
@@ -33,8 +34,11 @@ std::shared_ptr<const eng::AnimatorAsset> needleSweep(int needleChild) {
   clip->name = "Sweep";
   clip->loop = true;
   clip->length = 2 * battle::kSweepSeconds;
-  clip->curves.push_back({"#" + std::to_string(needleChild), eng::AnimProperty::AnchoredX,
-                          {{0, battle::kNeedleMin}, {battle::kSweepSeconds, battle::kNeedleMax}, {clip->length, battle::kNeedleMin}}});
+  clip->curves.push_back({"#" + std::to_string(needleChild),
+                          eng::AnimProperty::AnchoredX,
+                          {{0, battle::kNeedleMin},
+                           {battle::kSweepSeconds, battle::kNeedleMax},
+                           {clip->length, battle::kNeedleMin}}});
   auto a = std::make_shared<eng::AnimatorAsset>();
   eng::AnimState st;
   st.name = "Sweep";
@@ -44,8 +48,9 @@ std::shared_ptr<const eng::AnimatorAsset> needleSweep(int needleChild) {
   return a;
 }
 
-SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
-                       const std::string& str, float fontSize, Color color = {1, 1, 1, 1}) {
+SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 anchor,
+                       Vec2 pos, Vec2 size, const std::string& str, float fontSize,
+                       Color color = {1, 1, 1, 1}) {
   SceneObject& o = rect(s, &parent, name, anchor, pos, size);
   text(o, str, fontSize, color);
   return o;
@@ -54,20 +59,28 @@ SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& na
 }  // namespace
 
 SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index) {
-  const battle::BarWindows& w = attack ? battle::attackWindows(index) : battle::defenceWindows(index);
+  const battle::BarWindows& w =
+      attack ? battle::attackWindows(index) : battle::defenceWindows(index);
   std::string name = std::string(attack ? "AttackBar" : "DefenceBar") + std::to_string(index);
   SceneObject& bar = rect(s, &canvas, name, {0.5f, 0.5f}, {0, 260}, {kBarWidth, kBarHeight});
   // Children 0 to 6 (and 7 on a defence bar) are the bar's look; the needle comes last.
-  image(rect(s, &bar, "Frame", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 16, kBarHeight + 16}), sprite("rounded"), {0.08f, 0.06f, 0.1f, 0.9f});
-  zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, {0.85f, 0.18f, 0.16f, 1}, kBarHeight);
+  image(rect(s, &bar, "Frame", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 16, kBarHeight + 16}),
+        sprite("rounded"), {0.08f, 0.06f, 0.1f, 0.9f});
+  zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, {0.85f, 0.18f, 0.16f, 1},
+       kBarHeight);
   zone(s, bar, "Right", w.right.lo.value, w.right.hi.value, {0.2f, 0.78f, 0.3f, 1}, kBarHeight);
   zone(s, bar, "Perfect", w.perfect.lo.value, w.perfect.hi.value, {1, 0.8f, 0.15f, 1}, kBarHeight);
-  image(rect(s, &bar, "CapL", {0.5f, 0.5f}, {battle::kNeedleMin - 14, 0}, {24, kBarHeight + 20}), sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
-  image(rect(s, &bar, "CapR", {0.5f, 0.5f}, {battle::kNeedleMax + 14, 0}, {24, kBarHeight + 20}), sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
-  panelText(s, bar, "Label", {0.5f, 0.5f}, {0, 62}, {kBarWidth, 50}, attack ? "ATTACK!" : "DEFEND!", 38,
-            attack ? Color{1, 0.9f, 0.6f, 1} : Color{0.7f, 0.85f, 1, 1});
-  if (!attack) image(rect(s, &bar, "ShieldIcon", {0.5f, 0.5f}, {-kBarWidth / 2 - 52, 0}, {56, 56}), sprite("circle"), {0.5f, 0.7f, 1, 1});
-  SceneObject& needle = rect(s, &bar, "Needle", {0.5f, 0.5f}, {battle::kNeedleMin, 0}, {8, kBarHeight + 28});
+  image(rect(s, &bar, "CapL", {0.5f, 0.5f}, {battle::kNeedleMin - 14, 0}, {24, kBarHeight + 20}),
+        sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
+  image(rect(s, &bar, "CapR", {0.5f, 0.5f}, {battle::kNeedleMax + 14, 0}, {24, kBarHeight + 20}),
+        sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
+  panelText(s, bar, "Label", {0.5f, 0.5f}, {0, 62}, {kBarWidth, 50}, attack ? "ATTACK!" : "DEFEND!",
+            38, attack ? Color{1, 0.9f, 0.6f, 1} : Color{0.7f, 0.85f, 1, 1});
+  if (!attack)
+    image(rect(s, &bar, "ShieldIcon", {0.5f, 0.5f}, {-kBarWidth / 2 - 52, 0}, {56, 56}),
+          sprite("circle"), {0.5f, 0.7f, 1, 1});
+  SceneObject& needle =
+      rect(s, &bar, "Needle", {0.5f, 0.5f}, {battle::kNeedleMin, 0}, {8, kBarHeight + 28});
   image(needle, sprite("rect"), {1, 1, 1, 1});
   int needleChild = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
   (void)needleChild;
@@ -87,57 +100,54 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // Level-progress display: fifteen markers and two stage images.
   SceneObject& display = rect(s, &canvas, "LevelDisplay", {0.5f, 1}, {0, -150}, {600, 80});
   for (int i = 0; i < 15; ++i)
-    image(rect(s, &display, "Marker" + std::to_string(i + 1), {0.5f, 0.5f}, {-252 + i * 36.0f, 0}, {26, 26}), sprite("circle"),
-          {0.55f, 0.55f, 0.6f, 1});
+    image(rect(s, &display, "Marker" + std::to_string(i + 1), {0.5f, 0.5f}, {-252 + i * 36.0f, 0},
+               {26, 26}),
+          sprite("circle"), {0.55f, 0.55f, 0.6f, 1});
   image(rect(s, &display, "StageCurrent", {0.5f, 0.5f}, {-300, 0}, {54, 54}), sprite("Stage_0"));
   image(rect(s, &display, "StageNext", {0.5f, 0.5f}, {300, 0}, {54, 54}), sprite("Stage_1"));
   ui.UI_Level_Display = &display;
-  for (int i = 0; i < 4; ++i) ui.Display_levels_Current_Next[static_cast<size_t>(i)] = sprite("Stage_" + std::to_string(i));
+  for (int i = 0; i < 4; ++i)
+    ui.Display_levels_Current_Next[static_cast<size_t>(i)] = sprite("Stage_" + std::to_string(i));
 
   // The timing bars.
-  for (int i = 0; i < 3; ++i) game.UIAttackBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, true, i);
-  for (int i = 0; i < 3; ++i) game.UIDefenceBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, false, i);
+  for (int i = 0; i < 3; ++i)
+    game.UIAttackBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, true, i);
+  for (int i = 0; i < 3; ++i)
+    game.UIDefenceBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, false, i);
 
   // Judgement text, perfect-hit popup, boss health bar.
-  SceneObject& clap = panelText(s, canvas, "ClapText", {0.5f, 0.5f}, {0, 420}, {600, 90}, "Perfect Hit!", 64, kGold);
+  SceneObject& clap = panelText(s, canvas, "ClapText", {0.5f, 0.5f}, {0, 420}, {600, 90},
+                                "Perfect Hit!", 64, kGold);
   clap.transform().setLocalScale({0, 0, 0});
   game.Clap_txt = &clap;
   SceneObject& popup = rect(s, &canvas, "PerfectPopup", {0.5f, 0.5f}, {0, 120}, {300, 150});
   image(popup, sprite("star"), {1, 0.85f, 0.25f, 1});
-  panelText(s, popup, "PerfectLabel", {0.5f, 0.5f}, {0, 18}, {280, 50}, "PERFECT", 40, {0.35f, 0.18f, 0.05f, 1});
-  SceneObject& gift = panelText(s, popup, "GiftCoinText", {0.5f, 0.5f}, {0, -30}, {200, 50}, "+25", 40, {0.35f, 0.18f, 0.05f, 1});
+  panelText(s, popup, "PerfectLabel", {0.5f, 0.5f}, {0, 18}, {280, 50}, "PERFECT", 40,
+            {0.35f, 0.18f, 0.05f, 1});
+  SceneObject& gift = panelText(s, popup, "GiftCoinText", {0.5f, 0.5f}, {0, -30}, {200, 50}, "+25",
+                                40, {0.35f, 0.18f, 0.05f, 1});
   game.Gift_Coin_txt = gift.get<eng::Text>();
   popup.transform().setLocalScale({0, 0, 0});
   SceneObject& boss = rect(s, &canvas, "BossHealthBar", {0.5f, 1}, {0, -250}, {460, 40});
-  image(rect(s, &boss, "Back", {0.5f, 0.5f}, {0, 0}, {470, 50}), sprite("rounded"), {0.1f, 0.05f, 0.05f, 0.9f});
-  auto& fillImg = image(rect(s, &boss, "Fill", {0.5f, 0.5f}, {0, 0}, {450, 32}), sprite("rect"), {0.85f, 0.12f, 0.12f, 1});
+  image(rect(s, &boss, "Back", {0.5f, 0.5f}, {0, 0}, {470, 50}), sprite("rounded"),
+        {0.1f, 0.05f, 0.05f, 0.9f});
+  auto& fillImg = image(rect(s, &boss, "Fill", {0.5f, 0.5f}, {0, 0}, {450, 32}), sprite("rect"),
+                        {0.85f, 0.12f, 0.12f, 1});
   fillImg.filled = true;
-  panelText(s, boss, "BossLabel", {0.5f, 0.5f}, {0, 42}, {300, 40}, "BOSS", 32, {1, 0.85f, 0.8f, 1});
+  panelText(s, boss, "BossLabel", {0.5f, 0.5f}, {0, 42}, {300, 40}, "BOSS", 32,
+            {1, 0.85f, 0.8f, 1});
   boss.setActive(false);
   ui.BossHealthBar = &boss;
 
-  // Coin counter: the text, an icon, and the nine coins of the reward burst, hidden until they
-  // fly in from the middle of the screen.
-  SceneObject& coins = rect(s, &canvas, "CoinCounter", {1, 1}, {-140, -60}, {230, 70});
-  image(coins, sprite("rounded"), kPlate);
-  SceneObject& coinText = panelText(s, coins, "CoinText", {0.5f, 0.5f}, {25, 0}, {160, 60}, "0", 40, kGold);
-  coinText.get<eng::Text>()->align = eng::Text::Align::Right;
-  image(rect(s, &coins, "CoinIcon", {0.5f, 0.5f}, {-80, 0}, {50, 50}), sprite("coin"));
-  for (int i = 0; i < 9; ++i) {
-    float a = i * 0.7f;
-    SceneObject& c = rect(s, &coins, "RewardCoin" + std::to_string(i + 1), {0.5f, 0.5f},
-                          {-220 + 60 * std::cos(a) - i * 12.0f, -520 + 70 * std::sin(a * 1.3f)}, {46, 46});
-    image(c, sprite("coin"));
-    c.transform().setLocalScale({0, 0, 0});
-  }
-
   // Start panel: every child has an image; the last carries the level text.
   SceneObject& start = fill(s, &canvas, "StartPanel");
-  image(fill(s, &start, "StartShade"), sprite("rect"), {0.02f, 0.02f, 0.06f, 0.25f}).raycastTarget = false;
+  image(fill(s, &start, "StartShade"), sprite("rect"), {0.02f, 0.02f, 0.06f, 0.25f}).raycastTarget =
+      false;
   SceneObject& title = rect(s, &start, "Title", {0.5f, 0.5f}, {0, 330}, {620, 150});
   image(title, sprite("rounded"), kPlate);
   text(title, "RELIC SKIRMISH", 62, kGold);
-  button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110}, "TAP TO FIGHT", kGreenButton)
+  button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110}, "TAP TO FIGHT",
+         kGreenButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.StartTheGame(); });
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
@@ -154,7 +164,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // Lose panel: child 3 carries the level text.
   SceneObject& lose = fill(s, &canvas, "LosePanel");
   image(fill(s, &lose, "LoseShade"), sprite("rect"), kPanelDim);
-  panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120}, "DEFEATED", 84, {1, 0.4f, 0.35f, 1});
+  panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120}, "DEFEATED", 84,
+            {1, 0.4f, 0.35f, 1});
   button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, -200}, {380, 110}, "RETRY", kRedButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.RetryLevel(); });
@@ -169,15 +180,18 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& list = rect(s, &win, "Results", {0.5f, 0.5f}, {0, 150}, {520, 300});
   image(list, sprite("rounded"), kPlate);
   const char* labels[5] = {"RESULTS", "Perfect hits", "Level reward", "Perfect reward", "Total"};
-  const char* names[5] = {"ResultHeader", "ResultPerfectHits", "ResultBaseReward", "ResultPerfectReward", "ResultTotal"};
+  const char* names[5] = {"ResultHeader", "ResultPerfectHits", "ResultBaseReward",
+                          "ResultPerfectReward", "ResultTotal"};
   for (int i = 0; i < 5; ++i) {
     float y = 110 - i * 55.0f;
     if (i > 0) {
-      SceneObject& label = panelText(s, list, std::string(names[i]) + "Label", {0.5f, 0.5f}, {-90, y}, {300, 50}, labels[i], 32);
+      SceneObject& label = panelText(s, list, std::string(names[i]) + "Label", {0.5f, 0.5f},
+                                     {-90, y}, {300, 50}, labels[i], 32);
       label.get<eng::Text>()->align = eng::Text::Align::Left;
     }
-    SceneObject& entry = panelText(s, list, names[i], {0.5f, 0.5f}, i == 0 ? Vec2(0, y) : Vec2(150, y), {200, 50},
-                                   i == 0 ? labels[0] : "+0", i == 4 ? 40 : 32, i == 4 ? kGold : Color{1, 1, 1, 1});
+    SceneObject& entry =
+        panelText(s, list, names[i], {0.5f, 0.5f}, i == 0 ? Vec2(0, y) : Vec2(150, y), {200, 50},
+                  i == 0 ? labels[0] : "+0", i == 4 ? 40 : 32, i == 4 ? kGold : Color{1, 1, 1, 1});
     ui.WinListElemets[static_cast<size_t>(i)] = &entry;
   }
   // The weapon offer: child 0 shows the offered weapon's icon.
@@ -186,10 +200,12 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   offer.add<eng::Button>().addListener([&ui] { ui.ShowAdForWeapon(); });
   image(rect(s, &offer, "OfferIcon", {0.5f, 0.5f}, {0, 14}, {100, 100}), sprite("Axe_3"));
   panelText(s, offer, "OfferLabel", {0.5f, 0.5f}, {0, -52}, {200, 40}, "FREE!", 30, kGold);
-  button(s, &win, "NextLevelButton", {0.5f, 0.5f}, {0, -330}, {420, 110}, "NEXT LEVEL", kGreenButton)
+  button(s, &win, "NextLevelButton", {0.5f, 0.5f}, {0, -330}, {420, 110}, "NEXT LEVEL",
+         kGreenButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.Nextlevel(); });
-  button(s, &win, "WeaponRoomButton", {0.5f, 0.5f}, {-180, -120}, {220, 100}, "WEAPONS", kBlueButton)
+  button(s, &win, "WeaponRoomButton", {0.5f, 0.5f}, {-180, -120}, {220, 100}, "WEAPONS",
+         kBlueButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
   SceneObject& unlock = rect(s, &win, "Unlock", {0.5f, 0.5f}, {0, -460}, {360, 60});
@@ -201,6 +217,23 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   win.setActive(false);
 
   buildShopPanel(s, canvas);
+
+  // Coin counter, above the panels so that its count-up shows over the results: the text, an icon,
+  // and the nine coins of the reward burst, hidden until they fly in from the middle of the screen.
+  SceneObject& coins = rect(s, &canvas, "CoinCounter", {1, 1}, {-140, -60}, {230, 70});
+  image(coins, sprite("rounded"), kPlate);
+  SceneObject& coinText =
+      panelText(s, coins, "CoinText", {0.5f, 0.5f}, {25, 0}, {160, 60}, "0", 40, kGold);
+  coinText.get<eng::Text>()->align = eng::Text::Align::Right;
+  image(rect(s, &coins, "CoinIcon", {0.5f, 0.5f}, {-80, 0}, {50, 50}), sprite("coin"));
+  for (int i = 0; i < 9; ++i) {
+    float a = i * 0.7f;
+    SceneObject& c =
+        rect(s, &coins, "RewardCoin" + std::to_string(i + 1), {0.5f, 0.5f},
+             {-220 + 60 * std::cos(a) - i * 12.0f, -520 + 70 * std::sin(a * 1.3f)}, {46, 46});
+    image(c, sprite("coin"));
+    c.transform().setLocalScale({0, 0, 0});
+  }
 
   // The loading cover, faded in before the weapon room loads.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");

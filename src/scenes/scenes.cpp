@@ -53,13 +53,16 @@ void buildGameplay(eng::Scene& s) {
   ui.Backgrounds = buildBackgrounds(s);
 
   buildPlayer(s);
-  for (int i = 0; i < 3; ++i) ui.Enemy[static_cast<size_t>(i)] = &buildEnemyGroup(s, i, track::kEnemyPositions[i]);
+  for (int i = 0; i < 3; ++i)
+    ui.Enemy[static_cast<size_t>(i)] = &buildEnemyGroup(s, i, track::kEnemyPositions[i]);
   ui.Enemy[3] = &buildBoss(s, track::kBossPosition);
 
   for (int i = 0; i < 2; ++i) {
-    SceneObject& pad = node(s, nullptr, "JumpPad" + std::to_string(i + 1), {0, 0, track::kJumpPads[i]});
+    SceneObject& pad =
+        node(s, nullptr, "JumpPad" + std::to_string(i + 1), {0, 0, track::kJumpPads[i]});
     pad.setTag("JumpPad");
-    mesh(s, &pad, "PadTop", Shape::Cylinder, {0, 0.06f, 0}, {1.6f, 0.12f, 1.0f}, {0.95f, 0.55f, 0.15f, 1});
+    mesh(s, &pad, "PadTop", Shape::Cylinder, {0, 0.06f, 0}, {1.6f, 0.12f, 1.0f},
+         {0.95f, 0.55f, 0.15f, 1});
     mesh(s, &pad, "Arrow", Shape::Wedge, {0, 0.16f, 0}, {0.6f, 0.08f, 0.6f}, {1, 0.95f, 0.7f, 1});
     boxTrigger(pad, {2.4f, 1.0f, 1.0f}, {0, 0.5f, 0});
     pad.add<makeJump>();

@@ -10,9 +10,9 @@ namespace {
 Color mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
-const Color kSteel{0.78f, 0.8f, 0.86f, 1}, kGold{0.95f, 0.75f, 0.25f, 1}, kWood{0.5f, 0.33f, 0.18f, 1},
-    kDark{0.2f, 0.18f, 0.2f, 1}, kRuby{0.85f, 0.15f, 0.2f, 1}, kJade{0.2f, 0.75f, 0.5f, 1},
-    kArcane{0.6f, 0.35f, 0.95f, 1};
+const Color kSteel{0.78f, 0.8f, 0.86f, 1}, kGold{0.95f, 0.75f, 0.25f, 1},
+    kWood{0.5f, 0.33f, 0.18f, 1}, kDark{0.2f, 0.18f, 0.2f, 1}, kRuby{0.85f, 0.15f, 0.2f, 1},
+    kJade{0.2f, 0.75f, 0.5f, 1}, kArcane{0.6f, 0.35f, 0.95f, 1};
 }  // namespace
 
 SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, int number) {
@@ -25,44 +25,55 @@ SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, 
       float len = 0.8f + 0.05f * number;
       Color blade = mix(kSteel, number > 8 ? kGold : kSteel, t);
       mesh(s, &root, "Grip", Shape::Cylinder, {0, 0.02f, 0}, {0.06f, 0.22f, 0.06f}, kWood);
-      mesh(s, &root, "Guard", Shape::Box, {0, -0.1f, 0}, {odd ? 0.34f : 0.26f, 0.05f, 0.08f}, accent);
-      mesh(s, &root, "Blade", Shape::Box, {0, -0.12f - len / 2, 0}, {0.09f + 0.004f * number, len, 0.025f}, blade);
-      mesh(s, &root, "Tip", Shape::Wedge, {0, -0.12f - len - 0.05f, 0}, {0.09f, 0.1f, 0.025f}, blade, {180, 0, 0});
+      mesh(s, &root, "Guard", Shape::Box, {0, -0.1f, 0}, {odd ? 0.34f : 0.26f, 0.05f, 0.08f},
+           accent);
+      mesh(s, &root, "Blade", Shape::Box, {0, -0.12f - len / 2, 0},
+           {0.09f + 0.004f * number, len, 0.025f}, blade);
+      mesh(s, &root, "Tip", Shape::Wedge, {0, -0.12f - len - 0.05f, 0}, {0.09f, 0.1f, 0.025f},
+           blade, {180, 0, 0});
       break;
     }
     case 1: {  // Hammer: long shaft, a block head, bigger with the number
       float shaft = 0.9f + 0.03f * number;
       float head = 0.22f + 0.025f * number;
-      mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.06f, shaft, 0.06f}, kWood);
-      mesh(s, &root, "Head", odd ? Shape::Box : Shape::Cylinder, {0, -shaft + 0.05f, 0}, {head * 1.6f, head, head},
-           mix(kDark, kSteel, 0.5f + t / 2), {0, 0, odd ? 0 : 90});
-      mesh(s, &root, "Band", Shape::Box, {0, -shaft + 0.05f, 0}, {head * 0.4f, head * 1.05f, head * 1.05f}, accent);
+      mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.06f, shaft, 0.06f},
+           kWood);
+      mesh(s, &root, "Head", odd ? Shape::Box : Shape::Cylinder, {0, -shaft + 0.05f, 0},
+           {head * 1.6f, head, head}, mix(kDark, kSteel, 0.5f + t / 2), {0, 0, odd ? 0 : 90});
+      mesh(s, &root, "Band", Shape::Box, {0, -shaft + 0.05f, 0},
+           {head * 0.4f, head * 1.05f, head * 1.05f}, accent);
       break;
     }
     case 2: {  // Axe: shaft and a wedge blade to one side (two on the even ones)
       float shaft = 0.95f + 0.03f * number;
       float blade = 0.3f + 0.03f * number;
-      mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.055f, shaft, 0.055f}, kWood);
-      mesh(s, &root, "BladeA", Shape::Wedge, {0, -shaft + 0.2f, blade / 2}, {0.03f, blade, blade}, kSteel, {0, 0, 0});
+      mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.055f, shaft, 0.055f},
+           kWood);
+      mesh(s, &root, "BladeA", Shape::Wedge, {0, -shaft + 0.2f, blade / 2}, {0.03f, blade, blade},
+           kSteel, {0, 0, 0});
       if (!odd)
-        mesh(s, &root, "BladeB", Shape::Wedge, {0, -shaft + 0.2f, -blade / 2}, {0.03f, blade, blade}, kSteel, {0, 180, 0});
+        mesh(s, &root, "BladeB", Shape::Wedge, {0, -shaft + 0.2f, -blade / 2},
+             {0.03f, blade, blade}, kSteel, {0, 180, 0});
       mesh(s, &root, "Cap", Shape::Sphere, {0, -shaft + 0.08f, 0}, {0.09f, 0.09f, 0.09f}, accent);
       break;
     }
     case 3: {  // Spear: the longest shaft and a cone point
       float shaft = 1.3f + 0.05f * number;
-      mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.25f, 0}, {0.045f, shaft, 0.045f}, mix(kWood, kDark, t));
-      mesh(s, &root, "Point", Shape::Cone, {0, -shaft + 0.1f, 0}, {0.12f + 0.01f * number, 0.3f + 0.02f * number, 0.12f},
-           kSteel, {180, 0, 0});
+      mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.25f, 0}, {0.045f, shaft, 0.045f},
+           mix(kWood, kDark, t));
+      mesh(s, &root, "Point", Shape::Cone, {0, -shaft + 0.1f, 0},
+           {0.12f + 0.01f * number, 0.3f + 0.02f * number, 0.12f}, kSteel, {180, 0, 0});
       mesh(s, &root, "Tassel", Shape::Sphere, {0, -shaft + 0.33f, 0}, {0.1f, 0.1f, 0.1f}, accent);
       break;
     }
     default: {  // Special: a staff with a glowing orb or ring
       float shaft = 1.0f + 0.04f * number;
       Color glow = mix(kArcane, number > 3 ? kJade : kRuby, t * 1.5f);
-      mesh(s, &root, "Staff", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.05f, shaft, 0.05f}, kDark);
-      auto& orb = mesh(s, &root, "Orb", odd ? Shape::Sphere : Shape::Torus, {0, -shaft, 0},
-                       {0.22f + 0.02f * number, 0.22f + 0.02f * number, 0.22f + 0.02f * number}, glow);
+      mesh(s, &root, "Staff", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.05f, shaft, 0.05f},
+           kDark);
+      auto& orb =
+          mesh(s, &root, "Orb", odd ? Shape::Sphere : Shape::Torus, {0, -shaft, 0},
+               {0.22f + 0.02f * number, 0.22f + 0.02f * number, 0.22f + 0.02f * number}, glow);
       orb.get<eng::MeshRenderer>()->unlit = true;
       break;
     }

@@ -105,5 +105,6 @@ void AnalyticsBootstrap::start() {
   // The continuation runs on the worker thread: it captures the service itself, never the
   // engine's globals, and touches no game state.
   AnalyticsService& analytics = Engine::current().analytics;
-  analytics.checkAndFixDependencies()->then([&analytics](const DependencyCheck&) { analytics.setCollectionEnabled(true); });
+  analytics.checkAndFixDependencies()->then(
+      [&analytics](const DependencyCheck&) { analytics.setCollectionEnabled(true); });
 }
