@@ -29,8 +29,8 @@ SceneObject& rewardButton(eng::Scene& s, SceneObject& panel, const std::string& 
   SceneObject& b = rect(s, &panel, name, {0.5f, 0.5f}, pos, {270, 170});
   image(b, sprite("rounded"), kAdButton);
   b.add<eng::Button>();
-  image(rect(s, &b, name + "Coin", {0.5f, 0.5f}, {-70, 22}, {72, 72}), sprite("coin"));
-  label(s, b, name + "Label", {30, 22}, {150, 60}, "+100", 48, kGold);
+  image(rect(s, &b, name + "Coin", {0.5f, 0.5f}, {-82, 22}, {68, 68}), sprite("coin"));
+  label(s, b, name + "Label", {38, 22}, {150, 60}, "+100", 46, kGold);
   label(s, b, name + "Watch", {0, -48}, {250, 44}, "WATCH AD", 30, {1, 1, 1, 1});
   image(rect(s, &b, name + "Paid", {0.5f, 0.5f}, {0, -46}, {58, 58}), sprite("Sprite/check"),
         kCheck)
@@ -43,36 +43,35 @@ SceneObject& rewardButton(eng::Scene& s, SceneObject& panel, const std::string& 
 // place (-500) lie below the screen on every aspect ratio and the open place (350) sits the
 // panel on the lower half, below the player standing in the doorway.
 SceneObject& buildShopPanel(eng::Scene& s, SceneObject& canvas) {
-  SceneObject& panel = rect(s, &canvas, "WeaponShopPanel", {0.5f, 0}, {0, -1500}, {660, 700});
+  SceneObject& panel = rect(s, &canvas, "WeaponShopPanel", {0.5f, 0}, {0, -1500}, {660, 660});
   image(panel, sprite("rounded"), kPanel);
 
-  SceneObject& title = rect(s, &panel, "ShopTitle", {0.5f, 0.5f}, {0, 292}, {560, 92});
+  SceneObject& title = rect(s, &panel, "ShopTitle", {0.5f, 0.5f}, {0, 272}, {560, 92});
   image(title, sprite("rounded"), kGold);
   text(title, "WEAPON SHOP", 50, kDarkText);
 
-  SceneObject& buy = rect(s, &panel, "Shop_Button_0", {0.5f, 0.5f}, {-155, 30}, {300, 400});
+  SceneObject& buy = rect(s, &panel, "Shop_Button_0", {0.5f, 0.5f}, {-155, 20}, {300, 380});
   buy.setTag("btn");
   image(buy, sprite("rounded"), kOfferPlate);
   buy.add<eng::Button>();
-  image(rect(s, &buy, "OfferIcon", {0.5f, 0.5f}, {0, 40}, {210, 210}),
+  image(rect(s, &buy, "OfferIcon", {0.5f, 0.5f}, {0, 30}, {200, 200}),
         sprite(data::weaponName(0, 1)))
       .preserveAspect = true;
-  SceneObject& price = rect(s, &buy, "PriceText", {0.5f, 0.5f}, {0, -140}, {240, 72});
+  SceneObject& price = rect(s, &buy, "PriceText", {0.5f, 0.5f}, {0, -135}, {240, 72});
   image(price, sprite("rounded"), kPricePill);
   text(price, "0", 42, kGold);
   image(rect(s, &price, "PriceCoin", {0.5f, 0.5f}, {-88, 0}, {48, 48}), sprite("coin"));
-  image(rect(s, &buy, "SoldMark", {0.5f, 0.5f}, {0, 40}, {170, 170}), sprite("Sprite/check"),
+  image(rect(s, &buy, "SoldMark", {0.5f, 0.5f}, {0, 30}, {170, 170}), sprite("Sprite/check"),
         kCheck)
       .setEnabled(false);
-  label(s, buy, "OfferLabel", {0, 168}, {280, 44}, "NEW WEAPON", 30, {1, 1, 1, 1});
+  label(s, buy, "OfferLabel", {0, 158}, {280, 44}, "NEW WEAPON", 30, {1, 1, 1, 1});
 
-  rewardButton(s, panel, "RewardButton1", {170, 125});
-  rewardButton(s, panel, "RewardButton2", {170, -65});
+  rewardButton(s, panel, "RewardButton1", {170, 115});
+  rewardButton(s, panel, "RewardButton2", {170, -75});
 
   // The panel exists on every level, the shop only on shop levels: the active shop is looked up
   // when the button is pressed.
-  button(s, &panel, "CloseShopButton", {0.5f, 0.5f}, {0, -275}, {400, 100}, "CONTINUE",
-         kCloseButton)
+  button(s, &panel, "CloseShopButton", {0.5f, 0.5f}, {0, -255}, {400, 96}, "CONTINUE", kCloseButton)
       .get<eng::Button>()
       ->addListener([&s] {
         if (OpenTheShop* shop = s.findComponent<OpenTheShop>()) shop->CloseShop();

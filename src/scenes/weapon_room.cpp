@@ -32,9 +32,11 @@ constexpr float kTabSpacing = 140;
 const Vec3 kTabUnselected{0.2f, 0.36f, 1};
 const Vec3 kUndoTabScale{0.36f / 0.2f, 1, 1};
 // Weapon buttons are shown at scale 2.
-constexpr float kButtonSize = 66;
-constexpr Vec2 kCellSpacing{160, 150};
+constexpr float kButtonSize = 60;
+constexpr Vec2 kCellSpacing{150, 135};
 constexpr int kColumns = 4;
+// The panels stand on the banner ad's strip at the bottom of the screen.
+constexpr float kPanelBottom = 118;
 
 const char* const kCategoryLabels[] = {"SWORDS", "HAMMERS", "AXES", "SPEARS", "SPECIAL"};
 
@@ -66,9 +68,9 @@ SceneObject& weaponButton(eng::Scene& s, SceneObject& panel, int category, int n
   b.transform().setLocalScale({0, 0, 0});
   image(b, sprite("rounded"), kWeaponPlate);
   b.add<eng::Button>().interactable = false;
-  image(rect(s, &b, name + "Icon", {0.5f, 0.5f}, {0, 2}, {54, 54}), sprite(name)).preserveAspect =
+  image(rect(s, &b, name + "Icon", {0.5f, 0.5f}, {0, 2}, {48, 48}), sprite(name)).preserveAspect =
       true;
-  image(rect(s, &b, name + "Check", {0.5f, 0.5f}, {22, -22}, {26, 26}), sprite("Sprite/check"),
+  image(rect(s, &b, name + "Check", {0.5f, 0.5f}, {20, -20}, {24, 24}), sprite("Sprite/check"),
         kCheck)
       .setEnabled(false);
   return b;
@@ -77,11 +79,12 @@ SceneObject& weaponButton(eng::Scene& s, SceneObject& panel, int category, int n
 // A category's panel: its buttons in rows of four, the last row centred.
 SceneObject& weaponPanel(eng::Scene& s, SceneObject& canvas, int category) {
   const data::WeaponCategory& c = data::kWeaponCategories[static_cast<size_t>(category)];
-  SceneObject& panel =
-      rect(s, &canvas, std::string(c.word) + "Panel", {0.5f, 0}, {0, 395}, {680, 480});
+  int rows = (c.count + kColumns - 1) / kColumns;
+  float height = rows * kCellSpacing.y + 36;
+  SceneObject& panel = rect(s, &canvas, std::string(c.word) + "Panel", {0.5f, 0},
+                            {0, kPanelBottom + height / 2}, {640, height});
   panel.setTag("Layer");
   image(panel, sprite("rounded"), kPlate);
-  int rows = (c.count + kColumns - 1) / kColumns;
   for (int n = 1; n <= c.count; ++n) {
     int row = (n - 1) / kColumns, col = (n - 1) % kColumns;
     int inRow = row == rows - 1 ? c.count - row * kColumns : kColumns;
@@ -184,17 +187,19 @@ SceneObject& buildShowcasePlayer(eng::Scene& s, Vec3 at) {
   return weapons;
 }
 
+// A brazier standing on the floor.
 void torch(eng::Scene& s, Vec3 at) {
-  SceneObject& t = node(s, nullptr, "Torch", at);
-  mesh(s, &t, "Holder", Shape::Cylinder, {0, 0, 0}, {0.12f, 0.5f, 0.12f}, {0.25f, 0.18f, 0.12f, 1});
-  mesh(s, &t, "Bowl", Shape::Cone, {0, 0.3f, 0}, {0.3f, 0.2f, 0.3f}, {0.3f, 0.25f, 0.2f, 1},
+  SceneObject& t = node(s, nullptr, "Brazier", at);
+  mesh(s, &t, "Stand", Shape::Cylinder, {0, 0.65f, 0}, {0.12f, 1.3f, 0.12f},
+       {0.25f, 0.18f, 0.12f, 1});
+  mesh(s, &t, "Foot", Shape::Cylinder, {0, 0.05f, 0}, {0.5f, 0.1f, 0.5f}, {0.25f, 0.18f, 0.12f, 1});
+  mesh(s, &t, "Bowl", Shape::Cone, {0, 1.4f, 0}, {0.5f, 0.25f, 0.5f}, {0.3f, 0.25f, 0.2f, 1},
        {180, 0, 0});
-  mesh(s, &t, "Flame", Shape::Sphere, {0, 0.5f, 0}, {0.22f, 0.34f, 0.22f}, {1, 0.62f, 0.2f, 1})
-      .get<eng::MeshRenderer>()
-      ->unlit = true;
-  mesh(s, &t, "Core", Shape::Sphere, {0, 0.47f, 0.05f}, {0.12f, 0.18f, 0.12f}, {1, 0.92f, 0.55f, 1})
-      .get<eng::MeshRenderer>()
-      ->unlit = true;
+  auto lit = [&](const std::string& name, Vec3 pos, Vec3 size, Color c) {
+    mesh(s, &t, name, Shape::Sphere, pos, size, c).get<eng::MeshRenderer>()->unlit = true;
+  };
+  lit("Flame", {0, 1.62f, 0}, {0.32f, 0.46f, 0.32f}, {1, 0.55f, 0.15f, 1});
+  lit("Core", {0, 1.58f, 0.06f}, {0.16f, 0.26f, 0.16f}, {1, 0.92f, 0.55f, 1});
 }
 
 // A rack of spare weapons leaning against the wall: dressing only, so nothing is named or
@@ -216,8 +221,8 @@ void buildArmoury(eng::Scene& s) {
   env.skyTop = {0.08f, 0.06f, 0.12f, 1};
   env.skyHorizon = {0.25f, 0.17f, 0.2f, 1};
   env.fogColor = {0.16f, 0.12f, 0.15f, 1};
-  env.fogStart = 14;
-  env.fogEnd = 40;
+  env.fogStart = 18;
+  env.fogEnd = 48;
   env.ambient = {0.5f, 0.42f, 0.45f, 1};
   env.lightColor = {1, 0.85f, 0.65f, 1};
   env.lightDirection = {-0.3f, -1.0f, -0.6f};
@@ -237,21 +242,21 @@ void buildArmoury(eng::Scene& s) {
     mesh(s, nullptr, "Banner", Shape::Box, {x, 3.6f, -3.7f}, {1.1f, 2.4f, 0.05f}, banners[i]);
     mesh(s, nullptr, "BannerCrest", Shape::Sphere, {x, 3.9f, -3.66f}, {0.45f, 0.45f, 0.05f}, kGold);
   }
-  torch(s, {-3.2f, 2.2f, -3.3f});
-  torch(s, {3.2f, 2.2f, -3.3f});
+  torch(s, {-2.6f, 0, -2.6f});
+  torch(s, {2.6f, 0, -2.6f});
   rack(s, {-4.6f, 0, -3.3f}, {0.45f, 0.3f, 0.18f, 1});
   rack(s, {4.6f, 0, -3.3f}, {0.45f, 0.3f, 0.18f, 1});
 
-  // The pedestal: a stepped stone drum with a gold rim.
+  // The pedestal: a stepped stone drum with a gold band.
   mesh(s, nullptr, "PedestalStep", Shape::Cylinder, {0, 0.12f, 0}, {2.4f, 0.24f, 2.4f},
        {0.36f, 0.33f, 0.35f, 1});
   mesh(s, nullptr, "Pedestal", Shape::Cylinder, {0, 0.36f, 0}, {1.9f, 0.26f, 1.9f},
        {0.55f, 0.5f, 0.52f, 1});
-  mesh(s, nullptr, "PedestalRim", Shape::Torus, {0, 0.49f, 0}, {1.9f, 0.06f, 1.9f}, kGold);
+  mesh(s, nullptr, "PedestalBand", Shape::Cylinder, {0, 0.4f, 0}, {1.96f, 0.08f, 1.96f}, kGold);
 
-  SceneObject& cam = node(s, nullptr, "Main Camera", {0, 1.25f, 7.6f}, {-1, 180, 0});
+  SceneObject& cam = node(s, nullptr, "Main Camera", {0, 2.0f, 13.8f}, {6.4f, 180, 0});
   cam.setTag("MainCamera");
-  cam.add<eng::Camera>().setFieldOfView(40);
+  cam.add<eng::Camera>().setFieldOfView(35);
 }
 
 }  // namespace
@@ -265,15 +270,15 @@ void buildWeaponRoom(eng::Scene& s) {
   canvas.add<eng::Canvas>();
 
   // Child 0: the tab bar, its tabs at children 1 to 5 in category order.
-  SceneObject& bar = rect(s, &canvas, "TabBar", {0.5f, 1}, {0, -170}, {720, 150});
+  SceneObject& bar = rect(s, &canvas, "TabBar", {0.5f, 1}, {0, -178}, {720, 150});
   image(rect(s, &bar, "TabBarBack", {0.5f, 0.5f}, {0, 0}, {700, 140}), sprite("rounded"), kPlate);
   for (int c = 0; c < static_cast<int>(data::kWeaponCategories.size()); ++c) tab(s, bar, c);
   for (int c = 0; c < static_cast<int>(data::kWeaponCategories.size()); ++c)
     weaponPanel(s, canvas, c);
 
-  SceneObject& title = rect(s, &canvas, "RoomTitle", {0.5f, 1}, {0, -55}, {520, 80});
-  text(title, "ARMOURY", 60, kGold);
-  SceneObject& back = button(s, &canvas, "MainMenuButton", {0.5f, 0}, {0, 90}, {440, 104},
+  SceneObject& title = rect(s, &canvas, "RoomTitle", {0, 1}, {205, -58}, {360, 90});
+  text(title, "ARMOURY", 58, kGold);
+  SceneObject& back = button(s, &canvas, "MainMenuButton", {1, 1}, {-155, -58}, {270, 84},
                              "TO BATTLE!", kGreenButton);
 
   // The loading cover: dark when the room appears (the gameplay scene faded to it), clearing
