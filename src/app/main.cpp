@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/data_dir.h"
 #include "app/headless.h"
 #include "app/options.h"
@@ -47,8 +48,7 @@ int main(int argc, char** argv) {
       if (!o.headless) return app::runWindow(o);
       return app::runScriptHeadless(o);
     case Mode::Autoplay:
-      std::cerr << "relic-skirmish: --autoplay is not built yet\n";
-      return 2;
+      return app::runAutoplay(o);
     case Mode::Play:
       if (o.headless) return app::runHeadlessStart(o);
       return app::runWindow(o);
