@@ -26,7 +26,6 @@ GameHandler& game() { return *GameHandler::GameHandlerCls; }
 UIHandler& ui() { return *UIHandler::UiHandlerCls; }
 SceneObject& panel() { return *game().WeaponShopPanel; }
 SceneObject& buyButton() { return panel().child(kBuyButton); }
-SceneObject& door(int i) { return game().Shop->child(0).child(i); }
 }  // namespace
 
 OpenTheShop::OpenTheShop() {
@@ -71,16 +70,20 @@ void OpenTheShop::onTriggerEnter(Collider& other) {
   ProgressStore& s = store();
   int32_t i = s.getInt(data::key::WeaponPrice);
   // Only an edited store holds an index past the ladder; it asks the first price.
-  if (i < 0 || i >= static_cast<int32_t>(SuggestionPrice.size())) i = 0;
+  const auto steps = static_cast<int32_t>(SuggestionPrice.size());
+  if (i < 0 || i >= steps) i = 0;
   currentWeaponPrice = SuggestionPrice[static_cast<size_t>(i)];
   if (offering())
     buyButton().child(kPriceText).get<Text>()->text = std::to_string(currentWeaponPrice);
   else
     showSoldOut();
-  s.setInt(data::key::WeaponPrice, i < 9 ? i + 1 : 0);
+  s.setInt(data::key::WeaponPrice, i + 1 < steps ? i + 1 : 0);
 
   if (Admanager::AdsScript) Admanager::AdsScript->HideBanner();
 }
+
+// The doors are the children of the shop room's child 0; this behaviour sits on the room.
+SceneObject& OpenTheShop::door(int i) const { return object().child(0).child(i); }
 
 void OpenTheShop::openTheDoors() {
   tween::rotate(door(0).transform(), {0, 45, 180}, 3.0f)

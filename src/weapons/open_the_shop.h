@@ -43,6 +43,7 @@ class OpenTheShop : public eng::Behaviour {
   eng::Sequence CountCoins();
   void CancelWeaponChangeAnim();
 
+  eng::SceneObject& door(int i) const;
   void openTheDoors();
   void showTheOffer();
   void showSoldOut();
