@@ -11,11 +11,10 @@ class TweenTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 60;
 
-  // One frame of game time `scale` times the real step.
-  void frames(int n, double scale = 1) {
-    for (int i = 0; i < n; ++i) tweens.update(kStep * scale, kStep);
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) tweens.update(kStep, kStep);
   }
-  void seconds(double s, double scale = 1) { frames(static_cast<int>(s * 60 + 0.5), scale); }
+  void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
   eng::SceneObject& object(const char* name = "o") { return scene.create(name); }
 

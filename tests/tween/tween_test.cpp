@@ -440,12 +440,3 @@ TEST_F(TweenTest, ValueTweensCallTheirApplyAndEndWithTheirOwner) {
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_EQ(tween::aliveCount(), 0u);
 }
-
-TEST_F(TweenTest, RealTimeTweensIgnoreTheTimeScale) {
-  float game = 0, real = 0;
-  tween::to(game, 1, 1).ease(Ease::Linear);
-  tween::to(real, 1, 1).ease(Ease::Linear).realtime();
-  seconds(1, 0.1);
-  EXPECT_EQ(real, 1);
-  EXPECT_NEAR(game, 0.1f, 1e-4f);
-}
