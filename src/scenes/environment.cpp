@@ -202,8 +202,11 @@ SceneObject& buildShopRoom(eng::Scene& s, SceneObject& slot, Color wall, Color r
   SceneObject& room = node(s, &slot, "ShopRoom");
   // Child 0 holds the two doors; they swing open toward the track's sides.
   SceneObject& doors = node(s, &room, "Doors", {0, 0, 0});
-  SceneObject& door0 = node(s, &doors, "DoorL", {-1.4f, 0, 0}, {0, 0, 0});
-  mesh(s, &door0, "Panel", Shape::Box, {0.7f, 1.5f, 0}, {1.4f, 3, 0.15f}, {0.45f, 0.28f, 0.15f, 1});
+  // Door 0 is hung rolled over (its open and shut angles carry a roll of 180 degrees), so its
+  // panel is built upside down to stand upright.
+  SceneObject& door0 = node(s, &doors, "DoorL", {-1.4f, 0, 0}, {0, 0, 180});
+  mesh(s, &door0, "Panel", Shape::Box, {-0.7f, -1.5f, 0}, {1.4f, 3, 0.15f},
+       {0.45f, 0.28f, 0.15f, 1});
   SceneObject& door1 = node(s, &doors, "DoorR", {1.4f, 0, 0}, {0, 0, 0});
   mesh(s, &door1, "Panel", Shape::Box, {-0.7f, 1.5f, 0}, {1.4f, 3, 0.15f},
        {0.45f, 0.28f, 0.15f, 1});

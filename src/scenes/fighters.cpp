@@ -303,9 +303,18 @@ std::shared_ptr<const eng::AnimatorAsset> playerAnimator() {
       "shop", clip("shop", 1.5f, true,
                    with(restPose(0, 1.5f), {curve("Model/ArmR", P::RotX,
                                                   {{0, -150}, {0.75f, -160}, {1.5f, -150}})}))));
+  // A flourish of the new weapon after a purchase in the shop.
+  a->states.push_back(
+      state("ChangeWeapon",
+            clip("ChangeWeapon", 0.5f, false,
+                 with(restPose(0, 0.5f),
+                      {curve("Model/ArmR", P::RotX, {{0, -150}, {0.25f, -200}, {0.5f, -150}}),
+                       curve("Model", P::RotY, {{0, 0}, {0.25f, 180}, {0.5f, 360}})}))));
   a->entry = "Idle";
 
   a->transitions.push_back(any("Death", "Death", Mode::IsTrue));
+  a->transitions.push_back(any("ChangeWeapon", "ChangeWeapon", Mode::Rising));
+  a->transitions.push_back(atEnd("ChangeWeapon", "shop"));
   for (int i = 1; i <= 4; ++i)
     a->transitions.push_back(
         any("Attack" + std::to_string(i), "Attack" + std::to_string(i), Mode::Rising));
