@@ -122,15 +122,20 @@ void torus(Builder& b, int sides, int tube) {
 
 }  // namespace
 
-std::vector<MeshVertex> buildShape(Shape shape) {
+bool hasCoarseDetail(Shape shape) {
+  return shape != Shape::Box && shape != Shape::Plane && shape != Shape::Wedge;
+}
+
+std::vector<MeshVertex> buildShape(Shape shape, int detail) {
   Builder b;
-  constexpr int kSides = 14;
+  const bool coarse = detail > 0;
+  const int kSides = coarse ? 8 : 14;
   switch (shape) {
     case Shape::Box:
       box(b);
       break;
     case Shape::Sphere:
-      sphere(b, 0.5f, 0, 0, kSides, 9);
+      sphere(b, 0.5f, 0, 0, 6, 4);
       break;
     case Shape::Cylinder:
       lathe(b, {{0.5f, -0.5f}, {0.5f, 0.5f}}, kSides);
@@ -142,7 +147,7 @@ std::vector<MeshVertex> buildShape(Shape shape) {
       cap(b, 0.5f, -0.5f, kSides);
       break;
     case Shape::Capsule:
-      sphere(b, 0.25f, -0.25f, 0.25f, kSides, 8);
+      sphere(b, 0.25f, -0.25f, 0.25f, kSides, coarse ? 4 : 8);
       break;
     case Shape::Plane:
       b.quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, -1, 0});
@@ -151,7 +156,7 @@ std::vector<MeshVertex> buildShape(Shape shape) {
       wedge(b);
       break;
     case Shape::Torus:
-      torus(b, 16, 8);
+      torus(b, coarse ? 10 : 16, coarse ? 5 : 8);
       break;
   }
   return std::move(b.out);

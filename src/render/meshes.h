@@ -14,9 +14,17 @@ struct MeshVertex {
   float nx, ny, nz;
 };
 
-// Front faces wind counter-clockwise seen from outside.
-std::vector<MeshVertex> buildShape(eng::MeshRenderer::Shape shape);
-
 inline constexpr int kShapeCount = 8;
+// Round shapes come in two levels of detail: the coarse one for what covers few pixels.
+inline constexpr int kDetailLevels = 2;
+inline constexpr int kMeshCount = kShapeCount * kDetailLevels;
+inline int meshIndex(eng::MeshRenderer::Shape shape, int detail) {
+  return static_cast<int>(shape) * kDetailLevels + detail;
+}
+bool hasCoarseDetail(eng::MeshRenderer::Shape shape);
+
+// Front faces wind counter-clockwise seen from outside. Detail 0 is the full mesh, 1 the
+// coarse one (the same as the full one for shapes without curves).
+std::vector<MeshVertex> buildShape(eng::MeshRenderer::Shape shape, int detail = 0);
 
 }  // namespace render

@@ -65,9 +65,19 @@ void lookOf(eng::Scene& scene, SceneLook& look) {
 
 struct Walker {
   SceneList& out;
+  // Pixels a unit of size covers at a unit of distance.
+  float pixelsPerUnit;
+
+  int detailFor(eng::MeshRenderer::Shape shape, const Mat4& world) const {
+    if (!hasCoarseDetail(shape)) return 0;
+    float size = std::max(
+        {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    float distance = std::max(0.01f, glm::length(Vec3(world[3]) - out.eye));
+    return size * pixelsPerUnit / distance < 56 ? 1 : 0;
+  }
 
   void mesh(const eng::MeshRenderer& m, const Mat4& world) {
-    auto& list = out.instances[static_cast<size_t>(m.shape)];
+    auto& list = out.instances[static_cast<size_t>(meshIndex(m.shape, detailFor(m.shape, world)))];
     MeshInstance& inst = list.emplace_back();
     std::copy_n(glm::value_ptr(world), 16, inst.model);
     glm::mat3 n = glm::inverseTranspose(glm::mat3(world));
@@ -189,7 +199,8 @@ void collectScene(eng::Scene& scene, int width, int height, SceneList& out) {
   out.projection = glm::perspective(glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f)),
                                     aspect, nearClip, farClip);
 
-  Walker walker{out};
+  float fovY = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));
+  Walker walker{out, static_cast<float>(height) / (2 * std::tan(fovY / 2))};
   for (eng::SceneObject* root : scene.roots()) {
     // A canvas and everything under it is the UI pass's.
     if (root->get<eng::Canvas>() || root->get<eng::RectTransform>()) continue;

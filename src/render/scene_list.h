@@ -42,7 +42,8 @@ struct SceneList {
   // The view mirrors x so that screen right is cross(up, forward): triangles seen from the
   // front wind clockwise on screen.
   SceneLook look;
-  std::array<std::vector<MeshInstance>, kShapeCount> instances;
+  // By mesh (meshIndex: shape and level of detail).
+  std::array<std::vector<MeshInstance>, kMeshCount> instances;
   std::vector<ShadowBlob> shadows;
   std::vector<ParticleVertex> particles;  // six vertices a particle
 

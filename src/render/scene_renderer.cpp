@@ -177,9 +177,10 @@ bool SceneRenderer::init(std::string& error) {
   shadowU_ = {shadowProgram_.uniform("uViewProj")};
   particleU_ = {particleProgram_.uniform("uViewProj")};
 
-  for (int i = 0; i < kShapeCount; ++i) {
+  for (int i = 0; i < kMeshCount; ++i) {
     ShapeBuffers& s = shapes_[static_cast<size_t>(i)];
-    std::vector<MeshVertex> verts = buildShape(static_cast<eng::MeshRenderer::Shape>(i));
+    std::vector<MeshVertex> verts =
+        buildShape(static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels), i % kDetailLevels);
     s.count = static_cast<int>(verts.size());
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
@@ -289,7 +290,7 @@ void SceneRenderer::draw(const SceneList& list, int width, int height) {
     uploadDynamic(GL_ARRAY_BUFFER, s.instances, inst.size() * sizeof(MeshInstance), inst.data(),
                   s.capacity);
     // A plane has one side; seen from below it should still show.
-    if (static_cast<eng::MeshRenderer::Shape>(i) == eng::MeshRenderer::Shape::Plane)
+    if (static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels) == eng::MeshRenderer::Shape::Plane)
       glDisable(GL_CULL_FACE);
     glDrawArraysInstanced(GL_TRIANGLES, 0, s.count, static_cast<GLsizei>(inst.size()));
     glEnable(GL_CULL_FACE);

@@ -32,7 +32,7 @@ class SceneRenderer {
   void drawParticles(const SceneList& list);
 
   ShaderProgram meshProgram_, skyProgram_, shadowProgram_, particleProgram_;
-  std::array<ShapeBuffers, kShapeCount> shapes_{};
+  std::array<ShapeBuffers, kMeshCount> shapes_{};
   unsigned skyVao_ = 0;
   unsigned quadVbo_ = 0, shadowVao_ = 0, shadowInstances_ = 0;
   size_t shadowCapacity_ = 0;

@@ -41,14 +41,14 @@ ShaderProgram::~ShaderProgram() {
 }
 
 bool ShaderProgram::build(const std::string& name, const char* vertex, const char* fragment,
-                          std::string& error) {
+                          std::string& error, const std::string& defines) {
   std::string log;
-  unsigned vs = compile(GL_VERTEX_SHADER, shaderPreamble(false) + vertex, log);
+  unsigned vs = compile(GL_VERTEX_SHADER, shaderPreamble(false) + defines + vertex, log);
   if (!vs) {
     error = name + " vertex shader: " + log;
     return false;
   }
-  unsigned fs = compile(GL_FRAGMENT_SHADER, shaderPreamble(true) + fragment, log);
+  unsigned fs = compile(GL_FRAGMENT_SHADER, shaderPreamble(true) + defines + fragment, log);
   if (!fs) {
     glDeleteShader(vs);
     error = name + " fragment shader: " + log;

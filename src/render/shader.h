@@ -13,7 +13,9 @@ class ShaderProgram {
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
   // Compiles and links; on failure returns false with the compiler's log in `error`.
-  bool build(const std::string& name, const char* vertex, const char* fragment, std::string& error);
+  // `defines` go after the version line of both stages (variants of one source).
+  bool build(const std::string& name, const char* vertex, const char* fragment, std::string& error,
+             const std::string& defines = "");
   unsigned id() const { return program_; }
   int uniform(const char* name) const;
   void use() const;

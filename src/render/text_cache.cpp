@@ -70,29 +70,43 @@ void* TextCache::font(int pixelSize, bool bold) {
 
 void TextCache::measure(const std::string& text, int pixelSize, bool bold, int& width,
                         int& height) {
-  pixelSize = std::max(1, pixelSize);
-  auto* f = static_cast<TTF_Font*>(font(pixelSize, bold));
-  auto lines = splitLines(text);
-  width = 0;
-  for (const auto& line : lines) {
-    int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) width = std::max(width, w);
-  }
-  height = TTF_FontLineSkip(f) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+  const Entry& e = find(text, pixelSize, bold).entry;
+  width = e.width;
+  height = e.height;
 }
 
 const TextCache::Entry& TextCache::get(const std::string& text, int pixelSize, bool bold) {
+  Slot& slot = find(text, pixelSize, bold);
+  if (!slot.entry.texture && slot.entry.width > 0) render(*slot.lru, slot.entry);
+  return slot.entry;
+}
+
+TextCache::Slot& TextCache::find(const std::string& text, int pixelSize, bool bold) {
   pixelSize = std::max(1, pixelSize);
   Key key{text, pixelSize, bold};
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return it->second.entry;
+    return it->second;
   }
-
-  Entry e;
   auto* f = static_cast<TTF_Font*>(font(pixelSize, bold));
   auto lines = splitLines(text);
+  Entry e;
+  for (const auto& line : lines) {
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) e.width = std::max(e.width, w);
+  }
+  e.height = TTF_FontLineSkip(f) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+  lru_.push_front(key);
+  Slot& slot = entries_[std::move(key)];
+  slot.entry = e;
+  slot.lru = lru_.begin();
+  return slot;
+}
+
+void TextCache::render(const Key& key, Entry& e) {
+  auto* f = static_cast<TTF_Font*>(font(key.size, key.bold));
+  auto lines = splitLines(key.text);
   int lineSkip = TTF_FontLineSkip(f);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
@@ -133,13 +147,9 @@ const TextCache::Entry& TextCache::get(const std::string& text, int pixelSize, b
   }
   for (SDL_Surface* s : rendered)
     if (s) SDL_FreeSurface(s);
+  // The picture decides: the measured size and the rendered one differ by a pixel at times.
   e.width = width;
   e.height = height;
-  lru_.push_front(key);
-  auto& slot = entries_[key];
-  slot.entry = e;
-  slot.lru = lru_.begin();
-  return slot.entry;
 }
 
 void TextCache::release(Slot& slot) {

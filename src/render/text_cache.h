@@ -28,9 +28,9 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  // The size text would take at that pixel size, without rendering it.
+  // The size text takes at that pixel size (remembered, so asking each frame is cheap).
   void measure(const std::string& text, int pixelSize, bool bold, int& width, int& height);
-  // The rendered text; the reference stays valid until the next endFrame().
+  // The rendered text; the reference stays valid until the next call.
   const Entry& get(const std::string& text, int pixelSize, bool bold);
   // Evicts the least recently used entries beyond the budget.
   void endFrame();
@@ -57,6 +57,9 @@ class TextCache {
     std::list<Key>::iterator lru;
   };
   void* font(int pixelSize, bool bold);  // TTF_Font, resized to pixelSize
+  // The entry of a key, measured (its texture is made by get()).
+  Slot& find(const std::string& text, int pixelSize, bool bold);
+  void render(const Key& key, Entry& entry);
   void release(Slot& slot);
 
   void* regular_ = nullptr;

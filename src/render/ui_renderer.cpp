@@ -32,7 +32,9 @@ void main() {
 )";
 
 // The sprite shapes as distance fields, measured in pixels so every edge gets one pixel of
-// smoothing at any size.
+// smoothing at any size. The software renderer runs every branch of a shader for every pixel,
+// so the shapes come in four variants of this source, from plain rectangles and text to the
+// weapon icons, and each item is drawn with the cheapest that has its shape.
 const char* kUiFragment = R"(
 in vec2 vLocal;
 flat in vec2 vHalf;
@@ -116,11 +118,10 @@ void main() {
   float R = min(h.x, h.y);
   vec3 c = vColor.rgb;
   float a = 1.0;
-  if (shape == 9) {
-    a = texture(uTex, vLocal).r;
-  } else if (shape == 0) {
-    a = cover(sdBox(p, h));
-  } else if (shape == 1) {
+#if defined(FLAT)
+  if (shape == 9) a = texture(uTex, vLocal).r;
+#elif defined(ROUND)
+  if (shape == 1) {
     float r = min(R * 0.5, 20.0 * unit);
     a = cover(sdRound(p, h, r));
     // A soft vertical shade and a darker lip along the bottom give buttons some body.
@@ -130,7 +131,11 @@ void main() {
     a = cover(length(p) - R);
   } else if (shape == 3) {
     a = cover(abs(length(p) - R * 0.86) - R * 0.14);
-  } else if (shape == 4) {
+  } else {
+    a = cover(sdRound(p, h, R));
+  }
+#elif defined(DECOR)
+  if (shape == 4) {
     vec2 q = p / R;
     float d = min(sdSegment(q, vec2(-0.55, 0.02), vec2(-0.15, -0.4)),
                   sdSegment(q, vec2(-0.15, -0.4), vec2(0.62, 0.48))) - 0.14;
@@ -142,25 +147,44 @@ void main() {
     float star = sdStar5(p / R, 0.48, 0.45) * R;
     c = mix(c, vAccent.rgb, cover(star) * 0.85);
     c += 0.22 * (1.0 - smoothstep(0.0, R * 0.7, length(p - vec2(-0.35, 0.4) * R)));
-  } else if (shape == 6) {
+  } else {
     float d = sdStar5(p / R, 0.95, 0.45) * R;
     a = cover(d);
     c *= 1.0 + 0.18 * (p.y / R);
-  } else if (shape == 7) {
-    a = cover(sdRound(p, h, R));
-  } else {
-    int family = int(vParams.y + 0.5) / 100;
-    float number = vParams.y - float(family * 100);
-    float d = weapon(p / R, family, number) * R;
-    float outline = max(1.5, 0.07 * R);
-    a = cover(d - outline);
-    c = mix(vAccent.rgb, vColor.rgb, cover(d));
   }
+#else
+  int family = int(vParams.y + 0.5) / 100;
+  float number = vParams.y - float(family * 100);
+  float d = weapon(p / R, family, number) * R;
+  float outline = max(1.5, 0.07 * R);
+  a = cover(d - outline);
+  c = mix(vAccent.rgb, vColor.rgb, cover(d));
+#endif
   fragColor = vec4(c, vColor.a * a);
 }
 )";
 
 }  // namespace
+
+int UiRenderer::variantOf(UiShape shape) {
+  switch (shape) {
+    case UiShape::Rect:
+    case UiShape::Text:
+      return 0;
+    case UiShape::RoundedRect:
+    case UiShape::Circle:
+    case UiShape::Ring:
+    case UiShape::Bar:
+      return 1;
+    case UiShape::Check:
+    case UiShape::Coin:
+    case UiShape::Star:
+      return 2;
+    case UiShape::Icon:
+      return 3;
+  }
+  return 0;
+}
 
 UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vao_);
@@ -168,9 +192,13 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error) {
-  if (!program_.build("ui", kUiVertex, kUiFragment, error)) return false;
-  screenU_ = program_.uniform("uScreen");
-  texU_ = program_.uniform("uTex");
+  const char* defines[kVariants] = {"#define FLAT\n", "#define ROUND\n", "#define DECOR\n",
+                                    "#define ICON\n"};
+  for (int v = 0; v < kVariants; ++v) {
+    if (!programs_[v].build("ui", kUiVertex, kUiFragment, error, defines[v])) return false;
+    screenU_[v] = programs_[v].uniform("uScreen");
+    texU_[v] = programs_[v].uniform("uTex");
+  }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -192,9 +220,10 @@ bool UiRenderer::init(std::string& error) {
 
 void UiRenderer::draw(const UiList& list, TextCache& text, int width, int height) {
   if (list.items.empty()) return;
-  // Runs of items that can share one draw call: shapes need no texture, so they join
-  // whichever text run they sit in.
+  // Runs of items that can share one draw call: the same shader variant, and the same
+  // texture (shapes need none, so they join whichever text run they sit in).
   struct Run {
+    int variant;
     unsigned texture;
     int first, count;
   };
@@ -208,8 +237,10 @@ void UiRenderer::draw(const UiList& list, TextCache& text, int width, int height
       texture = text.get(t.text, t.pixelSize, t.bold).texture;
       if (!texture) continue;
     }
-    if (runs.empty() || (texture && runs.back().texture && runs.back().texture != texture))
-      runs.push_back({texture, static_cast<int>(vertices_.size()), 0});
+    int variant = variantOf(item.shape);
+    if (runs.empty() || runs.back().variant != variant ||
+        (texture && runs.back().texture && runs.back().texture != texture))
+      runs.push_back({variant, texture, static_cast<int>(vertices_.size()), 0});
     if (texture) runs.back().texture = texture;
     static const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int k : order) {
@@ -233,9 +264,11 @@ void UiRenderer::draw(const UiList& list, TextCache& text, int width, int height
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.use();
-  glUniform2f(screenU_, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(texU_, 0);
+  for (int v = 0; v < kVariants; ++v) {
+    programs_[v].use();
+    glUniform2f(screenU_[v], static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(texU_[v], 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -243,7 +276,10 @@ void UiRenderer::draw(const UiList& list, TextCache& text, int width, int height
   if (bytes > capacity_) capacity_ = bytes * 2;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  int current = -1;
   for (const Run& r : runs) {
+    if (r.variant != current) programs_[r.variant].use();
+    current = r.variant;
     if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
   }

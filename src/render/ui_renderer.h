@@ -29,10 +29,12 @@ class UiRenderer {
     float ar, ag, ab, aa;
     float shape, variant, unit;
   };
-  ShaderProgram program_;
+  static constexpr int kVariants = 4;
+  static int variantOf(UiShape shape);
+  ShaderProgram programs_[kVariants];
+  int screenU_[kVariants] = {}, texU_[kVariants] = {};
   unsigned vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
-  int screenU_ = -1, texU_ = -1;
   std::vector<Vertex> vertices_;
 };
 
