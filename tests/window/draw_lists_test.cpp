@@ -1,0 +1,201 @@
+// What the renderer gathers from the scene graph, without a window: the view convention and
+// camera choice, what the 3D pass leaves out, and how the UI pass places images and texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "platform/anim/anim.h"
+#include "platform/ui/ui.h"
+#include "platform/world/world.h"
+#include "render/scene_list.h"
+#include "render/ui_list.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+using Shape = eng::MeshRenderer::Shape;
+
+eng::SceneObject& meshAt(eng::Scene& s, const std::string& name, Vec3 at,
+                         Shape shape = Shape::Box) {
+  auto& o = s.create(name);
+  o.transform().setLocalPosition(at);
+  o.add<eng::MeshRenderer>().shape = shape;
+  return o;
+}
+
+eng::Camera& cameraAt(eng::Scene& s, const std::string& name, float fov, int depth) {
+  auto& o = s.create(name);
+  o.transform().setLocalPosition({11, 2, 0});
+  o.transform().setLocalEulerAngles({0, -90, 0});  // looking toward -x
+  auto& c = o.add<eng::Camera>();
+  c.setFieldOfView(fov);
+  c.depth = depth;
+  return c;
+}
+
+// Where a mesh instance's origin lands, in normalised device coordinates.
+Vec3 ndcOf(const render::SceneList& list, const render::MeshInstance& m) {
+  eng::Vec4 p = list.projection * list.view * eng::Vec4(m.model[12], m.model[13], m.model[14], 1);
+  return Vec3(p) / p.w;
+}
+
+const render::MeshInstance* instanceAt(const render::SceneList& list, float z) {
+  for (const auto& shape : list.instances)
+    for (const auto& m : shape)
+      if (std::abs(m.model[14] - z) < 1e-4f) return &m;
+  return nullptr;
+}
+
+class DrawLists : public ::testing::Test, public testing_support::EngineFixture {};
+
+TEST_F(DrawLists, TrackRunsToTheRightFromTheDeepestCamera) {
+  boot([](eng::Scene& s) {
+    cameraAt(s, "Wide", 80, 0);
+    cameraAt(s, "Narrow", 30, 1);
+    cameraAt(s, "Off", 10, 5).setEnabled(false);
+    meshAt(s, "Behind", {0, 0, -2});
+    meshAt(s, "Ahead", {0, 0, 2});
+  });
+  render::SceneList list;
+  render::collectScene(scene(), 720, 1280, list);
+  ASSERT_TRUE(list.hasCamera);
+  EXPECT_NEAR(list.projection[1][1], 1 / std::tan(glm::radians(15.0f)), 1e-3f)
+      << "the enabled camera of highest depth";
+  const auto* behind = instanceAt(list, -2);
+  const auto* ahead = instanceAt(list, 2);
+  ASSERT_TRUE(behind && ahead);
+  // Screen right is cross(up, forward): with the camera looking toward -x, +z is on the right.
+  EXPECT_GT(ndcOf(list, *ahead).x, 0.1f);
+  EXPECT_LT(ndcOf(list, *behind).x, -0.1f);
+  EXPECT_NEAR(ndcOf(list, *ahead).y, ndcOf(list, *behind).y, 1e-4f);
+}
+
+TEST_F(DrawLists, OnlyActiveMeshesOutsideTheUiAreDrawnAndFightersCastBlobs) {
+  boot([](eng::Scene& s) {
+    cameraAt(s, "Cam", 40, 0);
+    meshAt(s, "Shown", {0, 0, 1}, Shape::Sphere);
+    meshAt(s, "Hidden", {0, 0, 2}).setActive(false);
+    auto& parent = s.create("HiddenParent");
+    parent.setActive(false);
+    auto& child = s.create("UnderHidden", &parent);
+    child.add<eng::MeshRenderer>();
+    auto& off = meshAt(s, "Disabled", {0, 0, 3});
+    off.get<eng::MeshRenderer>()->setEnabled(false);
+    auto& canvas = s.create("Canvas");
+    canvas.add<eng::RectTransform>();
+    canvas.add<eng::Canvas>();
+    meshAt(s, "InCanvas", {0, 0, 4}).transform().setParent(&canvas.transform(), false);
+    auto& fighter = s.create("Fighter");
+    fighter.transform().setLocalPosition({0, 0, 6});
+    fighter.add<eng::AnimationController>();
+  });
+  render::SceneList list;
+  render::collectScene(scene(), 720, 1280, list);
+  ASSERT_EQ(list.meshCount(), 1u);
+  EXPECT_TRUE(instanceAt(list, 1));
+  ASSERT_EQ(list.shadows.size(), 1u);
+  EXPECT_FLOAT_EQ(list.shadows[0].z, 6);
+  EXPECT_GT(list.shadows[0].radius, 0);
+}
+
+// A measure that makes every glyph 0.6 of the pixel size wide and the line 1.2 high.
+void fakeMeasure(const std::string& s, int px, bool, int& w, int& h) {
+  w = static_cast<int>(std::lround(0.6 * px * static_cast<double>(s.size())));
+  h = static_cast<int>(std::lround(1.2 * px));
+}
+
+struct TextCase {
+  const char* text;
+  float rectWidth;
+  eng::Text::Align align;
+  bool shrinks;
+};
+
+class UiTexts : public DrawLists, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(UiTexts, FitInsideTheirRectangleAndFollowTheAlignment) {
+  const TextCase c = GetParam();
+  boot([&](eng::Scene& s) {
+    auto& canvas = s.create("Canvas");
+    canvas.add<eng::RectTransform>();
+    canvas.add<eng::CanvasScaler>();
+    canvas.add<eng::Canvas>();
+    auto& label = s.create("Label", &canvas);
+    auto& r = label.add<eng::RectTransform>();
+    r.sizeDelta = {c.rectWidth, 60};
+    r.setAnchoredPosition({0, 0});
+    auto& t = label.add<eng::Text>();
+    t.text = c.text;
+    t.fontSize = 40;
+    t.align = c.align;
+  });
+  // Twice the reference size: every canvas unit is two pixels.
+  eng::Screen screen;
+  screen.width = 1440;
+  screen.height = 2560;
+  render::UiList list;
+  render::collectUi(scene(), screen, fakeMeasure, list);
+  ASSERT_EQ(list.items.size(), 1u);
+  const render::UiItem& item = list.items[0];
+  ASSERT_EQ(item.shape, render::UiShape::Text);
+  float left = item.corner[0].x, right = item.corner[3].x;
+  float rectLeft = 720 - c.rectWidth, rectRight = 720 + c.rectWidth;
+  EXPECT_GE(left, rectLeft - 0.5f);
+  EXPECT_LE(right, rectRight + 0.5f);
+  int px = list.texts[0].pixelSize;
+  if (c.shrinks)
+    EXPECT_LT(px, 80);
+  else
+    EXPECT_EQ(px, 80);
+  if (c.align == eng::Text::Align::Left) EXPECT_NEAR(left, rectLeft, 1);
+  if (c.align == eng::Text::Align::Right) EXPECT_NEAR(right, rectRight, 1);
+  if (c.align == eng::Text::Align::Center) EXPECT_NEAR((left + right) / 2, 720, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UiTexts,
+    ::testing::Values(TextCase{"WIN", 300, eng::Text::Align::Center, false},
+                      TextCase{"WIN", 300, eng::Text::Align::Left, false},
+                      TextCase{"WIN", 300, eng::Text::Align::Right, false},
+                      TextCase{"A MUCH TOO LONG LABEL", 200, eng::Text::Align::Center, true},
+                      TextCase{"A MUCH TOO LONG LABEL", 200, eng::Text::Align::Right, true}));
+
+TEST_F(DrawLists, FilledImagesShowTheirShareFromTheLeftAndSpritesKeepTheirColours) {
+  const eng::Sprite* coin = eng::SpriteLibrary::instance().add(
+      {"test-coin", eng::Sprite::Shape::Coin, {1, 0.8f, 0.2f, 1}, {0.5f, 0.3f, 0, 1}});
+  boot([&](eng::Scene& s) {
+    auto& canvas = s.create("Canvas");
+    canvas.add<eng::RectTransform>();
+    canvas.add<eng::Canvas>();
+    auto& bar = s.create("Bar", &canvas);
+    bar.add<eng::RectTransform>().sizeDelta = {400, 40};
+    auto& fill = bar.add<eng::Image>();
+    fill.filled = true;
+    fill.setFillAmount(0.25f);
+    auto& icon = s.create("Icon", &canvas);
+    icon.add<eng::RectTransform>().sizeDelta = {50, 50};
+    auto& img = icon.add<eng::Image>();
+    img.sprite = coin;
+    img.setColor({1, 1, 1, 0.5f});
+    auto& hidden = s.create("Clear", &canvas);
+    hidden.add<eng::RectTransform>();
+    hidden.add<eng::Image>().setColor({1, 1, 1, 0});
+  });
+  eng::Screen screen;
+  render::UiList list;
+  render::collectUi(scene(), screen, fakeMeasure, list);
+  ASSERT_EQ(list.items.size(), 2u) << "a fully transparent image draws nothing";
+  const render::UiItem& bar = list.items[0];
+  EXPECT_NEAR(bar.corner[0].x, 360 - 200, 1e-3f);
+  EXPECT_NEAR(bar.corner[3].x, 360 - 200 + 100, 1e-3f);
+  EXPECT_NEAR(bar.half.x, 200, 1e-3f) << "the shape keeps its full size, only the quad is cut";
+  const render::UiItem& icon = list.items[1];
+  EXPECT_EQ(icon.shape, render::UiShape::Coin);
+  EXPECT_FLOAT_EQ(icon.color.g, 0.8f);
+  EXPECT_FLOAT_EQ(icon.color.a, 0.5f);
+  EXPECT_FLOAT_EQ(icon.accent.r, 0.5f);
+}
+
+}  // namespace

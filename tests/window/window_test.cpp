@@ -1,0 +1,211 @@
+// The game in a real window under Xvfb: a scripted level with screenshots at the start panel,
+// a raised attack bar and the win panel, each read back and checked against the layout.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/judgement.h"
+#include "platform/core/log.h"
+#include "render/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Shot {
+ public:
+  explicit Shot(const std::string& path) {
+    if (auto e = render::readPng(path, pixels_)) error = *e;
+  }
+  std::string error;
+  int width() const { return pixels_.width; }
+  int height() const { return pixels_.height; }
+  // Screen point, origin top left.
+  Rgb at(int x, int y) const {
+    x = std::clamp(x, 0, pixels_.width - 1);
+    y = std::clamp(y, 0, pixels_.height - 1);
+    const uint8_t* p = pixels_.rgb.data() + (static_cast<size_t>(y) * pixels_.width + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  // How many distinct colours (4 bits a channel) a coarse grid of the picture holds.
+  int colourCount() const {
+    std::vector<bool> seen(4096);
+    int n = 0;
+    for (int y = 0; y < height(); y += 7)
+      for (int x = 0; x < width(); x += 7) {
+        Rgb c = at(x, y);
+        int k = (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4);
+        if (!seen[static_cast<size_t>(k)]) seen[static_cast<size_t>(k)] = true, ++n;
+      }
+    return n;
+  }
+  // The UI's pixels per canvas unit (the canvas scaler at match 0.5).
+  float unit() const { return std::sqrt(width() / 720.0f * (height() / 1280.0f)); }
+  // A canvas point (units from the screen centre, y up) as a screen point.
+  std::array<int, 2> canvas(float x, float y) const {
+    return {static_cast<int>(std::lround(width() / 2.0f + x * unit())),
+            static_cast<int>(std::lround(height() / 2.0f - y * unit()))};
+  }
+
+ private:
+  render::Pixels pixels_;
+};
+
+bool greenish(Rgb c) { return c.g > 120 && c.g > c.r + 40 && c.g > c.b + 40; }
+
+// The zone colours of the timing bars (as the scene draws them), told apart by the nearest.
+enum class Zone { Wrong, Right, Perfect, None };
+Zone zoneColour(Rgb c) {
+  const Rgb ref[3] = {{217, 46, 41}, {51, 199, 77}, {255, 204, 38}};
+  int best = -1;
+  int bestD = 60 * 60 * 3;
+  for (int i = 0; i < 3; ++i) {
+    int d = (c.r - ref[i].r) * (c.r - ref[i].r) + (c.g - ref[i].g) * (c.g - ref[i].g) +
+            (c.b - ref[i].b) * (c.b - ref[i].b);
+    if (d < bestD) bestD = d, best = i;
+  }
+  return best < 0 ? Zone::None : static_cast<Zone>(best);
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh --test)";
+    dir = fs::temp_directory_path() / ("relic-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+  }
+  void TearDown() override {
+    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+  }
+  // Plays the script in a window under Xvfb; returns the exit status.
+  int play(const std::string& script) {
+    std::ofstream(dir / "level.scn") << script;
+    std::string cmd = "xvfb-run -a -s \"-screen 0 720x1280x24\" \"" RELIC_BINARY "\" --script \"" +
+                      (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() +
+                      "\" --trace \"" + (dir / "trace.jsonl").string() + "\" > \"" +
+                      (dir / "out.txt").string() + "\" 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string output() const {
+    std::ifstream in(dir / "out.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir;
+};
+
+TEST_F(WindowRun, StartBarAndWinPanelAreDrawnWhereTheLayoutPutsThem) {
+  std::string d = dir.string();
+  ASSERT_EQ(play("wait-for scene \"Relic Skirmish(RandomMap)\" 5\n"
+                 "wait 0.3\n"
+                 "screenshot " +
+                 d +
+                 "/start.png\n"
+                 "click StartButton\n"
+                 "wait-for attack-bar 15\n"
+                 // The bar has grown to its full size (a 0.5 s tween to 1.5).
+                 "wait 0.8\n"
+                 "screenshot " +
+                 d +
+                 "/bar.png\n"
+                 "tap right\n"
+                 "wait-for active WinPanel 10\n"
+                 "wait 0.6\n"
+                 "screenshot " +
+                 d + "/end.png\n"),
+            0)
+      << output();
+
+  Shot start(d + "/start.png"), bar(d + "/bar.png"), end(d + "/end.png");
+  for (const Shot* s : {&start, &bar, &end}) {
+    ASSERT_EQ(s->error, "");
+    // The window fills the virtual screen, and each frame shows a scene, not a flat fill.
+    EXPECT_EQ(s->width(), 720);
+    EXPECT_EQ(s->height(), 1280);
+    EXPECT_GT(s->colourCount(), 40);
+  }
+
+  // Start panel: the green start button below the middle (sampled above its label), the
+  // title's dark plate above (sampled above the title).
+  auto [bx, by] = start.canvas(-150, -255);
+  EXPECT_TRUE(greenish(start.at(bx, by))) << "start button";
+  auto [tx, ty] = start.canvas(-260, 395);
+  Rgb plate = start.at(tx, ty);
+  EXPECT_LT(plate.r + plate.g + plate.b, 200) << "the title's dark plate";
+
+  // The raised attack bar: which one the trace's judgement says.
+  int index = -1;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line) && index < 0;) {
+    auto j = eng::Json::parse(line);
+    if (j["type"] == "judge" && j["bar"] == "attack") index = j["index"].get<int>();
+  }
+  ASSERT_GE(index, 0) << "no attack was judged";
+  const battle::BarWindows& w = battle::attackWindows(index);
+  // Every stretch of needle x with one verdict, sampled across its width and height: the
+  // needle covers at most one or two samples, so most must show the stretch's colour.
+  struct Stretch {
+    float lo, hi;
+    Zone zone;
+  };
+  const Stretch stretches[] = {{battle::kNeedleMin, w.right.lo.value, Zone::Wrong},
+                               {w.right.lo.value, w.perfect.lo.value, Zone::Right},
+                               {w.perfect.lo.value, w.perfect.hi.value, Zone::Perfect},
+                               {w.perfect.hi.value, w.right.hi.value, Zone::Right},
+                               {w.right.hi.value, battle::kNeedleMax, Zone::Wrong}};
+  const float scale = 1.5f, barY = 260;
+  for (const Stretch& s : stretches) {
+    if (s.hi - s.lo < 8) continue;
+    int match = 0, total = 0;
+    for (float f : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f})
+      for (float dy : {-14.0f, 0.0f, 14.0f}) {
+        auto [x, y] = bar.canvas((s.lo + (s.hi - s.lo) * f) * scale, barY + dy * scale);
+        match += zoneColour(bar.at(x, y)) == s.zone;
+        ++total;
+      }
+    EXPECT_GE(match * 3, total * 2) << "bar " << index << " stretch " << s.lo << ".." << s.hi;
+  }
+
+  // Win panel: the green next-level button.
+  auto [nx, ny] = end.canvas(-150, -285);
+  EXPECT_TRUE(greenish(end.at(nx, ny))) << "next level button";
+}
+
+TEST(WindowWithoutDisplay, SaysSoInOneLineAndPointsToHeadless) {
+  std::string dir =
+      (fs::temp_directory_path() / ("relic-nodisplay-" + std::to_string(::getpid()))).string();
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \"" RELIC_BINARY
+                    "\" --data-dir \"" +
+                    dir + "\" 2>" + dir + ".err >/dev/null";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  std::ifstream in(dir + ".err");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("display"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+  // Nothing was written without a window: the store was never opened.
+  EXPECT_FALSE(fs::exists(fs::path(dir) / "progress.db"));
+  fs::remove(dir + ".err");
+  fs::remove_all(dir);
+}
+
+}  // namespace
