@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/session.h"
+#include "app/trace.h"
 #include "battle/game_handler.h"
 #include "battle/judgement.h"
 #include "data/keys.h"
@@ -60,6 +61,12 @@ std::optional<int32_t> intText(eng::SceneObject* o) {
   } catch (...) {
     return std::nullopt;
   }
+}
+
+std::string seconds(double s) {
+  std::ostringstream m;
+  m << s << " s of game";
+  return m.str();
 }
 
 double residentMegabytes() {
@@ -112,7 +119,9 @@ Autoplayer::Autoplayer(eng::Engine& engine, BotSettings settings)
                                                            const eng::Json& f) {
     if (type == "scene") {
       sceneFresh_ = true;
+      lastProgressAt_ = frames_;
     } else if (type == "judge") {
+      lastProgressAt_ = frames_;
       const std::string result = f.value("result", "");
       ++current_.taps;
       ++totals_.taps;
@@ -188,6 +197,7 @@ void Autoplayer::onSceneActive() {
 std::optional<LevelResult> Autoplayer::playLevel() {
   const double step = 1.0 / settings_.fps;
   const long stallFrames = static_cast<long>(settings_.stallSeconds * settings_.fps);
+  const long levelFrames = static_cast<long>(settings_.levelLimitSeconds * settings_.fps);
   for (;;) {
     act();
     engine_.frame(step, true);
@@ -196,8 +206,12 @@ std::optional<LevelResult> Autoplayer::playLevel() {
     if (afterFrame) afterFrame();
     if (sceneFresh_) onSceneActive();
     if (auto result = checkResult()) return result;
-    if (frames_ - lastResultAt_ > stallFrames) {
-      fault_ = describeStall();
+    if (frames_ - lastProgressAt_ > stallFrames) {
+      fault_ = describeStall("no progress for " + seconds(settings_.stallSeconds));
+      return std::nullopt;
+    }
+    if (frames_ - lastResultAt_ > levelFrames) {
+      fault_ = describeStall("no result for " + seconds(settings_.levelLimitSeconds));
       return std::nullopt;
     }
   }
@@ -235,7 +249,7 @@ std::optional<LevelResult> Autoplayer::checkResult() {
   UIHandler* u = UIHandler::UiHandlerCls;
   r.weapon = u && u->CurrentWeapon ? u->CurrentWeapon->name() : std::string("-");
   r.frames = frames_ - lastResultAt_;
-  lastResultAt_ = frames_;
+  lastResultAt_ = lastProgressAt_ = frames_;
   int t = static_cast<int>(r.tier);
   (won ? totals_.won : totals_.lost)[static_cast<size_t>(t)]++;
   if (r.boss) (won ? totals_.bossWon : totals_.bossLost)++;
@@ -400,10 +414,10 @@ void Autoplayer::weaponRoomStep() {
   }
 }
 
-std::string Autoplayer::describeStall() {
+std::string Autoplayer::describeStall(const std::string& what) {
   std::ostringstream m;
   eng::Scene* scene = activeScene(engine_);
-  m << "no result for " << settings_.stallSeconds << " s of game";
+  m << what;
   if (current_.level > 0) m << " in level " << current_.level;
   m << ": scene \"" << (scene ? scene->name() : std::string()) << "\"";
   if (auto mode = probe::mode()) m << ", mode \"" << *mode << "\"";
@@ -468,13 +482,30 @@ int runAutoplay(const Options& options, std::ostream& out, std::ostream& err,
     return 1;
   }
   eng::ProgressStore& store = session->store();
+  std::ofstream traceFile;
+  std::unique_ptr<TraceWriter> trace;
+  if (!options.trace.empty()) {
+    std::ostream* traceOut = &out;
+    if (options.trace != "-") {
+      traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+      if (!traceFile) {
+        err << "relic-skirmish: cannot write trace " << options.trace << '\n';
+        return 1;
+      }
+      traceOut = &traceFile;
+    }
+    trace = std::make_unique<TraceWriter>(session->engine(), *traceOut);
+  }
   Autoplayer bot(session->engine(), botSettings(options));
   if (afterFrame) bot.afterFrame = [&] { afterFrame(store); };
   session->boot();
 
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
-  double heapAt100 = 0, residentAt100 = 0;
+  // Memory after the first 100 and 1000 levels and at the end: a leak shows as growth between
+  // them (the store's log reaches its checkpoint size once, after about 250 levels, which takes
+  // the resident set up a step).
+  std::string memory;
   int status = 0;
   char line[256];
   for (int i = 0; i < options.autoplayLevels; ++i) {
@@ -491,19 +522,19 @@ int runAutoplay(const Options& options, std::ostream& out, std::ostream& err,
                             : "",
                   r->won ? "won " : "lost", r->coins, r->weapon.c_str());
     out << line << std::flush;
-    if (r->played == 100) {
-      heapAt100 = heapMegabytes();
-      residentAt100 = residentMegabytes();
+    if (r->played == 100 || r->played == 1000) {
+      std::snprintf(line, sizeof line, "after level %ld: heap %.3f MB, resident %.2f MB; ",
+                    r->played, heapMegabytes(), residentMegabytes());
+      memory += line;
     }
   }
   const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+  if (trace) trace->writeEnd();
   writeSummary(out, bot.totals(), wall, options.fps);
-  if (bot.totals().levels() >= 100) {
-    std::snprintf(line, sizeof line,
-                  "memory after level 100: heap %.2f MB, resident %.1f MB; at the end: heap %.2f "
-                  "MB, resident %.1f MB\n",
-                  heapAt100, residentAt100, heapMegabytes(), residentMegabytes());
-    out << line;
+  if (!memory.empty()) {
+    std::snprintf(line, sizeof line, "at the end: heap %.3f MB, resident %.2f MB\n",
+                  heapMegabytes(), residentMegabytes());
+    out << "memory " << memory << line;
   }
   out << "store: lvl " << store.getInt(data::key::lvl) << ", lvl_fake "
       << store.getInt(data::key::lvl_fake) << ", lvl_counter "

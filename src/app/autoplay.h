@@ -28,8 +28,10 @@ struct BotSettings {
   float skill = 0.7f;
   uint64_t seed = 1;  // of the bot's own generator, never the game's
   int fps = 60;
-  // A level with no result after this much time is a fault of the bot or the game.
+  // A level in which nothing happens for this long (no tap judged, no scene loaded), or that
+  // has no result after levelLimitSeconds, is a fault of the bot or of the game.
   double stallSeconds = 120;
+  double levelLimitSeconds = 1800;
   // Chances of the player's side trips, each drawn once per occasion.
   double weaponRoomChance = 0.12;   // after a win, instead of the next level
   double weaponOfferChance = 0.08;  // take the win panel's weapon offer
@@ -70,8 +72,8 @@ class Autoplayer {
   Autoplayer& operator=(const Autoplayer&) = delete;
 
   // Runs frames from wherever the game stands (the boot scene, a start panel, a result panel)
-  // until one more level is won or lost. Null when the level makes no progress for
-  // settings.stallSeconds of game; fault() then says where it stood.
+  // until one more level is won or lost. Null when the level stalls (see BotSettings); fault()
+  // then says where it stood.
   std::optional<LevelResult> playLevel();
 
   const AutoplayTotals& totals() const { return totals_; }
@@ -103,7 +105,7 @@ class Autoplayer {
   void tap(double timestamp);
   void wait(double seconds);
   bool chance(double p);
-  std::string describeStall();
+  std::string describeStall(const std::string& what);
 
   eng::Engine& engine_;
   BotSettings settings_;
@@ -113,8 +115,9 @@ class Autoplayer {
   std::string fault_;
 
   long frames_ = 0;
-  long readyAt_ = 0;       // the bot acts again from this frame on
-  long lastResultAt_ = 0;  // frame of the last result (or the start)
+  long readyAt_ = 0;         // the bot acts again from this frame on
+  long lastResultAt_ = 0;    // frame of the last result (or the start)
+  long lastProgressAt_ = 0;  // of the last result, judged tap or scene load
   bool sceneFresh_ = true;
   bool leaving_ = false;  // a press that changes the scene was made
   // The objects the bot looks at, by name, in the current scene (game code destroys no object
@@ -139,7 +142,8 @@ BotSettings botSettings(const Options& options);
 
 // --headless --autoplay N: the bot plays N levels on the data folder's store, one progress line
 // a level on `out` (flushed, so that a killed run shows every level it finished) and a summary
-// at the end. Exit status 0; 1 when the store cannot be opened or a level makes no progress.
+// at the end; with --trace, the run's trace as a scripted run writes it. Exit status 0; 1 when
+// the store cannot be opened or a level stalls.
 // afterFrame, when given, is told after every frame with the run's store.
 int runAutoplay(const Options& options, std::ostream& out, std::ostream& err,
                 const std::function<void(eng::ProgressStore&)>& afterFrame = {});
