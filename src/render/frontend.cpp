@@ -11,6 +11,7 @@
 #include "render/scene_renderer.h"
 #include "render/text_cache.h"
 #include "render/ui_renderer.h"
+#include "render/viewport.h"
 #include "render/window.h"
 
 namespace render {
@@ -55,6 +56,10 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::stri
 
 int Frontend::width() const { return parts_->window->drawableWidth(); }
 int Frontend::height() const { return parts_->window->drawableHeight(); }
+
+namespace {
+Viewport viewportOf(const Window& w) { return gameViewport(w.drawableWidth(), w.drawableHeight()); }
+}  // namespace
 bool Frontend::vsync() const { return parts_->window->vsync(); }
 
 namespace {
@@ -76,13 +81,22 @@ void Frontend::setPaused(eng::Engine& engine, bool paused) {
 }
 
 void Frontend::press(eng::Engine& engine, float x, float y, double timestamp) {
-  int w = width(), h = height();
+  // From drawable pixels (origin top left) to the game's viewport; a press on the bars
+  // around it still counts as a tap, on no element.
+  Viewport v = viewportOf(*parts_->window);
+  float top = static_cast<float>(height() - v.y - v.height);
+  eng::Vec2 p(x - static_cast<float>(v.x), y - top);
+  bool inside = p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(v.width) &&
+                p.y <= static_cast<float>(v.height);
   if (engine.ads.showing()) {
-    parts_->ads.press(engine.ads, engine.runtime.clock.realTime(), {x, static_cast<float>(h) - y},
-                      w, h, unitFor(w, h));
+    if (inside)
+      parts_->ads.press(engine.ads, engine.runtime.clock.realTime(),
+                        {p.x, static_cast<float>(v.height) - p.y}, v.width, v.height,
+                        unitFor(v.width, v.height));
     return;
   }
-  if (config_.playerInput) engine.runtime.input.queuePress({x, y}, timestamp);
+  if (config_.playerInput)
+    engine.runtime.input.queuePress(inside ? p : eng::Input::nowhere(), timestamp);
 }
 
 void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delta) {
@@ -138,28 +152,38 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
     engine.runtime.clock.setTimeScale(0);
   }
   eng::Screen& screen = engine.runtime.screen;
-  screen.width = win.drawableWidth();
-  screen.height = win.drawableHeight();
+  Viewport v = viewportOf(win);
+  screen.width = v.width;
+  screen.height = v.height;
   screen.fullScreen = (SDL_GetWindowFlags(static_cast<SDL_Window*>(win.sdlWindow())) &
                        SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Frontend::draw(eng::Engine& engine) {
   Parts& p = *parts_;
-  int w = width(), h = height();
+  Viewport v = viewportOf(*p.window);
   eng::Screen& screen = engine.runtime.screen;
-  screen.width = w;
-  screen.height = h;
+  screen.width = v.width;
+  screen.height = v.height;
   p.sceneList.clear();
   p.uiList.clear();
   if (eng::Scene* scene = engine.runtime.scenes.active()) {
-    collectScene(*scene, w, h, p.sceneList);
+    collectScene(*scene, v.width, v.height, p.sceneList);
     collectUi(*scene, screen, p.measure, p.uiList);
   }
-  p.ads.build(engine.ads, engine.runtime.clock.realTime(), w, h, unitFor(w, h), p.measure,
-              p.uiList);
-  p.scene.draw(p.sceneList, w, h);
-  p.ui.draw(p.uiList, *p.text, w, h);
+  p.ads.build(engine.ads, engine.runtime.clock.realTime(), v.width, v.height,
+              unitFor(v.width, v.height), p.measure, p.uiList);
+  bool bars = v.width != width() || v.height != height();
+  if (bars) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.width, v.height);
+  }
+  p.scene.draw(p.sceneList, v);
+  p.ui.draw(p.uiList, *p.text, v);
+  glDisable(GL_SCISSOR_TEST);
   p.text->endFrame();
 }
 

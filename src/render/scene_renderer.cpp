@@ -256,8 +256,8 @@ bool SceneRenderer::init(std::string& error) {
   return true;
 }
 
-void SceneRenderer::draw(const SceneList& list, int width, int height) {
-  glViewport(0, 0, width, height);
+void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   const eng::Color& fog = list.look.fogColor;
   glClearColor(fog.r, fog.g, fog.b, 1);
   glClearDepth(1.0);

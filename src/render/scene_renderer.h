@@ -6,6 +6,7 @@
 
 #include "render/scene_list.h"
 #include "render/shader.h"
+#include "render/viewport.h"
 
 namespace render {
 
@@ -18,8 +19,8 @@ class SceneRenderer {
 
   // Builds the shaders and the shape buffers; false with the reason on failure.
   bool init(std::string& error);
-  // Clears the frame to the sky and draws the list; the viewport is width x height.
-  void draw(const SceneList& list, int width, int height);
+  // Clears the viewport (the caller's scissor keeps the clear inside it) and draws the list.
+  void draw(const SceneList& list, const Viewport& viewport);
 
  private:
   struct ShapeBuffers {

@@ -218,7 +218,7 @@ bool UiRenderer::init(std::string& error) {
   return true;
 }
 
-void UiRenderer::draw(const UiList& list, TextCache& text, int width, int height) {
+void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewport) {
   if (list.items.empty()) return;
   // Runs of items that can share one draw call: the same shader variant, and the same
   // texture (shapes need none, so they join whichever text run they sit in).
@@ -259,14 +259,15 @@ void UiRenderer::draw(const UiList& list, TextCache& text, int width, int height
   }
   if (vertices_.empty()) return;
 
-  glViewport(0, 0, width, height);
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (int v = 0; v < kVariants; ++v) {
     programs_[v].use();
-    glUniform2f(screenU_[v], static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(screenU_[v], static_cast<float>(viewport.width),
+                static_cast<float>(viewport.height));
     glUniform1i(texU_[v], 0);
   }
   glActiveTexture(GL_TEXTURE0);

@@ -8,6 +8,7 @@
 #include "render/shader.h"
 #include "render/text_cache.h"
 #include "render/ui_list.h"
+#include "render/viewport.h"
 
 namespace render {
 
@@ -19,8 +20,8 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool init(std::string& error);
-  // Draws over what is on screen; width x height is the drawable.
-  void draw(const UiList& list, TextCache& text, int width, int height);
+  // Draws over what is on screen; the list's pixels count from the viewport's corner.
+  void draw(const UiList& list, TextCache& text, const Viewport& viewport);
 
  private:
   struct Vertex {

@@ -78,6 +78,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
 
   int w = 0, h = 0;
   fitToDisplay(config, w, h);
+  // Full screen asks the window manager to fill the display; created at the display's size,
+  // the window fills it even where no window manager answers.
+  SDL_Rect bounds;
+  if (config.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) w = bounds.w, h = bounds.h;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

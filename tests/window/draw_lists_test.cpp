@@ -10,6 +10,7 @@
 #include "platform/world/world.h"
 #include "render/scene_list.h"
 #include "render/ui_list.h"
+#include "render/viewport.h"
 
 namespace {
 
@@ -196,6 +197,29 @@ TEST_F(DrawLists, FilledImagesShowTheirShareFromTheLeftAndSpritesKeepTheirColour
   EXPECT_FLOAT_EQ(icon.color.g, 0.8f);
   EXPECT_FLOAT_EQ(icon.color.a, 0.5f);
   EXPECT_FLOAT_EQ(icon.accent.r, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameViewport, KeepsPortraitProportionsWithBarsAround) {
+  struct Case {
+    int w, h;
+    render::Viewport want;
+  } cases[] = {
+      {720, 1280, {0, 0, 720, 1280}},    // the layout's own shape fills the window
+      {1080, 2340, {0, 0, 1080, 2340}},  // a tall phone, still filled
+      {1280, 800, {415, 0, 450, 800}},   // a landscape display: bars left and right
+      {720, 2000, {0, 160, 720, 1680}},  // taller than 9:21: bars above and below
+  };
+  for (const Case& c : cases) {
+    render::Viewport v = render::gameViewport(c.w, c.h);
+    EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+    EXPECT_EQ(v.width, c.want.width) << c.w << "x" << c.h;
+    EXPECT_EQ(v.height, c.want.height) << c.w << "x" << c.h;
+  }
 }
 
 }  // namespace
