@@ -114,6 +114,9 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
           item.accent = times(image->sprite->accent, color);
           color = times(image->sprite->color, color);
         }
+        // A button that takes no presses shows it: its own image is dimmed.
+        if (const auto* button = o.get<eng::Button>(); button && !button->interactable)
+          color = {color.r * 0.5f, color.g * 0.5f, color.b * 0.55f, color.a};
         item.color = color;
         placeQuad(item, m, r, fill);
         if (item.half.x < 0.01f || item.half.y < 0.01f) return;
