@@ -27,6 +27,15 @@ struct Frontend::Parts {
   MeasureText measure;
 };
 
+namespace {
+
+Viewport viewportOf(const Window& w) { return gameViewport(w.drawableWidth(), w.drawableHeight()); }
+
+// Pixels per reference unit: the canvas scaler's blend of both axes at match 0.5.
+float unitFor(int w, int h) { return std::sqrt((w / 720.0f) * (h / 1280.0f)); }
+
+}  // namespace
+
 double wallClock() { return Window::now(); }
 
 Frontend::Frontend(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -56,18 +65,7 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::stri
 
 int Frontend::width() const { return parts_->window->drawableWidth(); }
 int Frontend::height() const { return parts_->window->drawableHeight(); }
-
-namespace {
-Viewport viewportOf(const Window& w) { return gameViewport(w.drawableWidth(), w.drawableHeight()); }
-}  // namespace
 bool Frontend::vsync() const { return parts_->window->vsync(); }
-
-namespace {
-
-// Pixels per reference unit: the canvas scaler's blend of both axes at match 0.5.
-float unitFor(int w, int h) { return std::sqrt((w / 720.0f) * (h / 1280.0f)); }
-
-}  // namespace
 
 void Frontend::setPaused(eng::Engine& engine, bool paused) {
   eng::Clock& clock = engine.runtime.clock;

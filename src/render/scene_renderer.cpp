@@ -134,13 +134,10 @@ void main() {
 void uploadDynamic(GLenum target, unsigned buffer, size_t bytes, const void* data,
                    size_t& capacity) {
   glBindBuffer(target, buffer);
-  if (bytes > capacity) {
-    capacity = bytes * 2;
-    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-  } else {
-    // Orphaning lets the driver hand out fresh storage instead of waiting for the last frame.
-    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-  }
+  if (bytes > capacity) capacity = bytes * 2;
+  // Orphaning each frame lets the driver hand out fresh storage instead of waiting for the
+  // frame still drawing from the old.
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
   glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
