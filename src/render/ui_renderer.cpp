@@ -79,20 +79,22 @@ float sdStar5(vec2 p, float r, float rf) {
 // A weapon laid diagonally, grip at the bottom left; q runs along it (x) and across (y).
 float weapon(vec2 p, int family, float number) {
   vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.70710678;
-  float g = 1.0 + 0.02 * number;
+  // Later weapons of a family are bigger, and odd and even ones differ in their details.
+  float g = 1.0 + 0.03 * number;
+  bool odd = mod(number, 2.0) > 0.5;
   float d;
   if (family == 0) {
-    d = sdBox(q - vec2(0.08, 0.0), vec2(0.5, 0.085 * g));
-    d = min(d, sdRhombus(q - vec2(0.58, 0.0), vec2(0.3 * g, 0.085 * g)));
-    d = min(d, sdBox(q - vec2(-0.46, 0.0), vec2(0.05, 0.25 * g)));
+    d = sdBox(q - vec2(0.08, 0.0), vec2(0.5, 0.075 * g));
+    d = min(d, sdRhombus(q - vec2(0.58, 0.0), vec2(0.3 * g, 0.075 * g)));
+    d = min(d, sdBox(q - vec2(-0.46, 0.0), vec2(0.05, (odd ? 0.28 : 0.2) * g)));
     d = min(d, sdBox(q - vec2(-0.68, 0.0), vec2(0.18, 0.05)));
     d = min(d, length(q - vec2(-0.9, 0.0)) - 0.08);
   } else if (family == 1) {
     d = sdBox(q - vec2(-0.15, 0.0), vec2(0.72, 0.055));
-    d = min(d, sdRound(q - vec2(0.58, 0.0), vec2(0.2 * g, 0.36 * g), 0.05));
+    d = min(d, sdRound(q - vec2(0.58, 0.0), vec2(0.2 * g, 0.34 * g), odd ? 0.03 : 0.12));
   } else if (family == 2) {
     d = sdBox(q - vec2(-0.1, 0.0), vec2(0.8, 0.05));
-    float side = mod(number, 2.0) < 0.5 ? abs(q.y) : q.y;
+    float side = odd ? q.y : abs(q.y);
     vec2 b = vec2(q.x, side);
     float blade = max(length(b - vec2(0.42, 0.02)) - 0.42 * g, 0.04 - b.y);
     blade = max(blade, abs(b.x - 0.42) - 0.26 * g);
@@ -104,7 +106,7 @@ float weapon(vec2 p, int family, float number) {
   } else {
     d = sdBox(q - vec2(-0.22, 0.0), vec2(0.68, 0.05));
     float orb = length(q - vec2(0.66, 0.0)) - 0.22 * g;
-    if (mod(number, 2.0) < 0.5) orb = abs(orb + 0.08) - 0.07;
+    if (!odd) orb = abs(orb + 0.08) - 0.07;
     d = min(d, orb);
   }
   return d;
