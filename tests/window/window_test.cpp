@@ -94,10 +94,14 @@ class WindowRun : public ::testing::Test {
   // Plays the script in a window under Xvfb; returns the exit status.
   int play(const std::string& script) {
     std::ofstream(dir / "level.scn") << script;
-    std::string cmd = "xvfb-run -a -s \"-screen 0 720x1280x24\" \"" RELIC_BINARY "\" --script \"" +
-                      (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() +
-                      "\" --trace \"" + (dir / "trace.jsonl").string() + "\" > \"" +
-                      (dir / "out.txt").string() + "\" 2>&1";
+    // A sanitised build would count what the window's libraries (D-Bus, the GL driver) hold at
+    // exit as leaks of the game; the game's own leaks are checked by every headless test.
+    std::string cmd =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "xvfb-run -a -s \"-screen 0 720x1280x24\" \"" RELIC_BINARY "\" --script \"" +
+        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() +
+        "\" --trace \"" + (dir / "trace.jsonl").string() + "\" > \"" + (dir / "out.txt").string() +
+        "\" 2>&1";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
