@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole frames in a window under Xvfb with Mesa's software renderer: the game during a duel
-# next to an empty window that only clears and swaps, both from the same binary in the same
-# run. Prints a table: median frame, start to first frame, peak memory.
+# next to an empty window that only clears and swaps, all from the same binary in the same
+# run. Prints a table: median frame, start to first frame, peak memory. A third column, a
+# window that draws one triangle with the simplest shader, shows what drawing anything at all
+# costs the driver (its shader compiler and rasteriser start-up), for reading the memory row.
 #   scripts/window-bench.sh [BINARY] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,16 +52,21 @@ median_of() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2
 
 for i in $(seq "$runs"); do
   measure empty >>"$dir/empty.txt"
+  measure triangle >>"$dir/triangle.txt"
   rm -rf "$dir/data"
   measure game --script "$dir/duel.scn" --data-dir "$dir/data" >>"$dir/game.txt"
 done
 
 col() { awk -v c="$2" '{ print $c }' "$1" | median_of; }
-e_first=$(col "$dir/empty.txt" 1) e_frame=$(col "$dir/empty.txt" 2) e_peak=$(col "$dir/empty.txt" 3)
-g_first=$(col "$dir/game.txt" 1) g_frame=$(col "$dir/game.txt" 2) g_peak=$(col "$dir/game.txt" 3)
+row() {  # label, column, unit, format, goal
+  local e t g
+  e=$(col "$dir/empty.txt" "$2") t=$(col "$dir/triangle.txt" "$2") g=$(col "$dir/game.txt" "$2")
+  awk -v l="$1" -v e="$e" -v t="$t" -v g="$g" -v u="$3" -v f="$4" -v goal="$5" 'BEGIN {
+    printf "%-22s " f " %s " f " %s " f " %s %7.2fx %7.2fx %6s\n", l, e, u, t, u, g, u, g / e, t / e, goal }'
+}
 
 echo "Window frames under Xvfb 720x1280, Mesa software renderer, median of $runs runs"
-printf '%-28s %14s %14s %8s %6s\n' "" "empty window" "game (duel)" "ratio" "goal"
-awk -v a="$e_frame" -v b="$g_frame" 'BEGIN { printf "%-28s %11.2f ms %11.2f ms %7.2fx %5s\n", "median frame", a, b, b / a, "4x" }'
-awk -v a="$e_first" -v b="$g_first" 'BEGIN { printf "%-28s %11.0f ms %11.0f ms %7.2fx %5s\n", "start to first frame", a, b, b / a, "2x" }'
-awk -v a="$e_peak" -v b="$g_peak" 'BEGIN { printf "%-28s %11.1f MB %11.1f MB %7.2fx %5s\n", "peak memory", a, b, b / a, "1.3x" }'
+printf '%-22s %12s %12s %12s %8s %8s %6s\n' "" "empty" "one triangle" "game (duel)" "game/e" "tri/e" "goal"
+row "median frame" 2 ms "%9.2f" 4x
+row "start to first frame" 1 ms "%9.0f" 2x
+row "peak memory" 3 MB "%9.1f" 1.3x

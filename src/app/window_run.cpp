@@ -40,20 +40,21 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 // A developer's switch for scripts/window-bench.sh: "empty" times a window that only clears
-// and swaps; "game" times the frames of a scripted run while a timing bar is up, unpaced.
+// and swaps, "triangle" one that also draws a triangle; "game" times the frames of a scripted
+// run while a timing bar is up, unpaced.
 std::string benchMode() {
   const char* v = std::getenv("RELIC_WINDOW_BENCH");
   return v ? v : "";
 }
 
-int runEmptyBench() {
+int runEmptyBench(bool triangle) {
   render::BenchReport report;
   std::string error;
-  if (!render::runEmptyWindow(600, report, error)) {
+  if (!render::runEmptyWindow(600, triangle, report, error)) {
     std::cerr << "relic-skirmish: " << error << '\n';
     return 1;
   }
-  render::printBenchReport("empty", report, std::cout);
+  render::printBenchReport(triangle ? "triangle" : "empty", report, std::cout);
   return 0;
 }
 
@@ -61,7 +62,7 @@ int runEmptyBench() {
 
 int runWindow(const Options& options) {
   const std::string bench = benchMode();
-  if (bench == "empty") return runEmptyBench();
+  if (bench == "empty" || bench == "triangle") return runEmptyBench(bench == "triangle");
   const bool scripted = options.mode == Options::Mode::Script;
   const bool timing = bench == "game";
 

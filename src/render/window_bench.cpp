@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "render/gl.h"
+#include "render/shader.h"
 #include "render/window.h"
 
 namespace render {
@@ -19,19 +20,35 @@ void BenchReport::frame(double ms) {
   frameMs.push_back(ms);
 }
 
-bool runEmptyWindow(int frames, BenchReport& report, std::string& error) {
+bool runEmptyWindow(int frames, bool triangle, BenchReport& report, std::string& error) {
   WindowConfig config;
   config.vsync = false;
   auto window = Window::open(config, error);
   if (!window) return false;
+  ShaderProgram program;
+  unsigned vao = 0;
+  if (triangle) {
+    const char* vs =
+        "void main() { gl_Position = vec4(float(gl_VertexID & 1) - 0.5, float(gl_VertexID / 2) - "
+        "0.5, 0.0, 1.0); }";
+    const char* fs = "out vec4 color; void main() { color = vec4(1.0, 0.5, 0.2, 1.0); }";
+    if (!program.build("triangle", vs, fs, error)) return false;
+    glGenVertexArrays(1, &vao);
+  }
   for (int i = 0; i < frames; ++i) {
     double start = Window::now();
     glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
     glClearColor(0.2f, 0.3f, 0.4f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (triangle) {
+      program.use();
+      glBindVertexArray(vao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     window->swap();
     report.frame((Window::now() - start) * 1000.0);
   }
+  if (vao) glDeleteVertexArrays(1, &vao);
   return true;
 }
 

@@ -15,8 +15,10 @@ struct BenchReport {
   void frame(double ms);
 };
 
-// Opens a window without vsync and clears and swaps `frames` times.
-bool runEmptyWindow(int frames, BenchReport& report, std::string& error);
+// Opens a window without vsync and clears and swaps `frames` times; with `triangle`, each frame
+// also draws one triangle with the simplest shader: the least any drawing costs (the driver's
+// shader compiler and rasteriser start-up), beside the empty window's nothing.
+bool runEmptyWindow(int frames, bool triangle, BenchReport& report, std::string& error);
 
 // One line: "bench NAME first_frame_epoch_ns=... frames=... median_ms=... peak_kb=...".
 void printBenchReport(const std::string& name, const BenchReport& report, std::ostream& out);
