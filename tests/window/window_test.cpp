@@ -1,6 +1,8 @@
 // The game in a real window under Xvfb: a scripted level with screenshots at the start panel,
 // a raised attack bar and the win panel, each read back and checked against the layout.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
