@@ -127,9 +127,12 @@ struct Inspection {
 
 // Decides whether an open file is a store of ours, without changing it: the connection must
 // not checkpoint on close, so that a foreign WAL database keeps its bytes as they were.
-Inspection inspect(sqlite3* db) {
+Inspection inspectSnapshot(sqlite3* db) {
   auto fail = [&](int rc) {
-    if (isCorruption(rc)) return Inspection{Verdict::NotAStore, describe(db, rc)};
+    // A plain error while reading the schema means that SQLite cannot make sense of the file
+    // (an unknown schema format number, say): as unreadable as a damaged one.
+    if (isCorruption(rc) || (rc & 0xff) == SQLITE_ERROR)
+      return Inspection{Verdict::NotAStore, describe(db, rc)};
     return Inspection{Verdict::Failed, describe(db, rc)};
   };
   std::string objects, appId, version;
@@ -154,6 +157,15 @@ Inspection inspect(sqlite3* db) {
   if (int rc = run(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
   if (check != "ok") return {Verdict::NotAStore, "damaged: " + check};
   return {Verdict::Ours, {}};
+}
+
+// All in one read transaction: read piecemeal, a store that another game sets up at that very
+// moment could look half made and be taken for another program's file.
+Inspection inspect(sqlite3* db) {
+  if (int rc = run(db, "BEGIN"); rc != SQLITE_OK) return {Verdict::Failed, describe(db, rc)};
+  Inspection found = inspectSnapshot(db);
+  if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+  return found;
 }
 
 bool exists(const std::string& path) {
@@ -420,9 +432,15 @@ Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection
 }
 
 // Sets the file up for use: WAL, the sync level, and the table for an empty file.
-int configure(sqlite3* db, bool empty, std::string& error) {
+int configure(sqlite3* db, bool empty, int busyTimeoutMs, std::string& error) {
   std::string mode;
+  // Two games switching one new file at the same moment: SQLite refuses one of them at once
+  // rather than have both wait on each other, so the refused one tries again for the busy time.
   int rc = run(db, "PRAGMA journal_mode=WAL", &mode);
+  for (int waited = 0; isBusy(rc) && waited < busyTimeoutMs; waited += 5) {
+    sqlite3_sleep(5);
+    rc = run(db, "PRAGMA journal_mode=WAL", &mode);
+  }
   if (rc == SQLITE_OK && mode != "wal") {
     error = "cannot switch to write-ahead logging (journal mode " + mode + ")";
     return SQLITE_ERROR;
@@ -430,13 +448,26 @@ int configure(sqlite3* db, bool empty, std::string& error) {
   // NORMAL is the default under WAL in some builds only; say it.
   if (rc == SQLITE_OK) rc = run(db, "PRAGMA synchronous=NORMAL");
   if (rc == SQLITE_OK && empty) {
-    std::string setup = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
-                        "; PRAGMA application_id=" + std::to_string(kApplicationId) +
-                        "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
-    rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+    // Another game starting at the same moment may have set the file up since it was inspected:
+    // the immediate transaction waits for it, and the table is made only if still missing.
+    std::string objects;
+    rc = run(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = run(db, "SELECT count(*) FROM sqlite_schema", &objects);
+    if (rc == SQLITE_OK && objects == "0") {
+      std::string setup = std::string(kCreateTable) +
+                          "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                          "; PRAGMA user_version=" + std::to_string(kFormatVersion);
+      rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+    if (rc == SQLITE_OK && objects != "0" && inspect(db).verdict != Verdict::Ours) {
+      error = "another program set the file up at the same moment";
+      return SQLITE_ERROR;
+    }
   }
+  // The message is taken before a rollback, which would replace it.
   if (rc != SQLITE_OK) error = describe(db, rc);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
   if (rc == SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return rc;
 }
@@ -466,7 +497,13 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   if (found.verdict == Verdict::Failed) return fail(found.reason);
 
   std::string error;
-  if (configure(conn.db, found.verdict == Verdict::Empty, error) != SQLITE_OK) return fail(error);
+  if (configure(conn.db, found.verdict == Verdict::Empty, options.busyTimeoutMs, error) !=
+      SQLITE_OK)
+    return fail(error);
+  // Reads go on while another process holds the file for writing, so only a write shows whether
+  // it is held beyond the busy timeout, in which case every later write would wait and fail.
+  if (int rc = run(conn.db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return fail(describe(conn.db, rc));
+  run(conn.db, "COMMIT");
 
   auto store = std::make_unique<SqliteStore>(conn.db, path);
   conn.db = nullptr;
