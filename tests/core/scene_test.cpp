@@ -43,8 +43,9 @@ TEST(Scene, FindByNameAndTagSeeActiveObjectsOnly) {
 }
 
 TEST(Scene, HooksRunInFrameOrderAndFollowActivation) {
-  EngineFixture f;
+  // The log outlives the engine, whose unloading still tells b of its destruction.
   std::vector<std::string> log;
+  EngineFixture f;
   SceneObject* a = nullptr;
   f.boot([&](Scene& s) {
     a = &s.create("a");
