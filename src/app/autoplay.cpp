@@ -84,6 +84,17 @@ double heapMegabytes() {
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+// A sanitizer's allocator keeps no such count.
+std::string memoryText() {
+  char text[96];
+  double heap = heapMegabytes();
+  if (heap > 0)
+    std::snprintf(text, sizeof text, "heap %.3f MB, resident %.2f MB", heap, residentMegabytes());
+  else
+    std::snprintf(text, sizeof text, "resident %.2f MB", residentMegabytes());
+  return text;
+}
+
 }  // namespace
 
 const char* tierName(Tier tier) {
@@ -115,6 +126,10 @@ Autoplayer::Autoplayer(eng::Engine& engine, BotSettings settings)
       random_(settings.seed * 0x9e3779b97f4a7c15ULL + 0x5eed) {
   settings_.skill = std::clamp(settings_.skill, 0.0f, 1.0f);
   if (settings_.fps < 1) settings_.fps = 60;
+  previousOnError_ = std::move(engine_.store.onError);
+  engine_.store.onError = [this](const std::string& message) {
+    if (storeError_.empty()) storeError_ = message;
+  };
   subscription_ = engine_.runtime.journal.subscribe([this](const std::string& type,
                                                            const eng::Json& f) {
     if (type == "scene") {
@@ -144,7 +159,10 @@ Autoplayer::Autoplayer(eng::Engine& engine, BotSettings settings)
   });
 }
 
-Autoplayer::~Autoplayer() { engine_.runtime.journal.unsubscribe(subscription_); }
+Autoplayer::~Autoplayer() {
+  engine_.runtime.journal.unsubscribe(subscription_);
+  engine_.store.onError = std::move(previousOnError_);
+}
 
 bool Autoplayer::chance(double p) { return random_.rangeFloat(0, 1) < p; }
 
@@ -204,6 +222,10 @@ std::optional<LevelResult> Autoplayer::playLevel() {
     ++frames_;
     ++totals_.frames;
     if (afterFrame) afterFrame();
+    if (!storeError_.empty()) {
+      fault_ = "the progress store failed: " + storeError_;
+      return std::nullopt;
+    }
     if (sceneFresh_) onSceneActive();
     if (auto result = checkResult()) return result;
     if (frames_ - lastProgressAt_ > stallFrames) {
@@ -227,7 +249,8 @@ bool Autoplayer::openLevel() {
   offerPlanned_ = false;
   eng::ProgressStore& s = engine_.store;
   current_ = LevelResult{};
-  current_.level = s.getInt(data::key::lvl) + 1;
+  current_.level =
+      static_cast<int>(std::min<int64_t>(int64_t{s.getInt(data::key::lvl)} + 1, INT32_MAX));
   current_.tier = g->hard ? Tier::Hard : g->normal ? Tier::Normal : Tier::Easy;
   current_.boss = active("BossRoot") != nullptr;
   current_.shop = u->ShopTime;
@@ -523,18 +546,14 @@ int runAutoplay(const Options& options, std::ostream& out, std::ostream& err,
                   r->won ? "won " : "lost", r->coins, r->weapon.c_str());
     out << line << std::flush;
     if (r->played == 100 || r->played == 1000) {
-      std::snprintf(line, sizeof line, "after level %ld: heap %.3f MB, resident %.2f MB; ",
-                    r->played, heapMegabytes(), residentMegabytes());
-      memory += line;
+      memory += "after level " + std::to_string(r->played) + ": " + memoryText() + "; ";
     }
   }
   const double wall = std::chrono::duration<double>(Clock::now() - started).count();
   if (trace) trace->writeEnd();
   writeSummary(out, bot.totals(), wall, options.fps);
   if (!memory.empty()) {
-    std::snprintf(line, sizeof line, "at the end: heap %.3f MB, resident %.2f MB\n",
-                  heapMegabytes(), residentMegabytes());
-    out << "memory " << memory << line;
+    out << "memory " << memory << "at the end: " << memoryText() << '\n';
   }
   out << "store: lvl " << store.getInt(data::key::lvl) << ", lvl_fake "
       << store.getInt(data::key::lvl_fake) << ", lvl_counter "

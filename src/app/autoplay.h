@@ -72,8 +72,9 @@ class Autoplayer {
   Autoplayer& operator=(const Autoplayer&) = delete;
 
   // Runs frames from wherever the game stands (the boot scene, a start panel, a result panel)
-  // until one more level is won or lost. Null when the level stalls (see BotSettings); fault()
-  // then says where it stood.
+  // until one more level is won or lost. Null when the level stalls (see BotSettings) or the
+  // store fails to save (progress that is not kept makes the run pointless); fault() then says
+  // where it stood.
   std::optional<LevelResult> playLevel();
 
   const AutoplayTotals& totals() const { return totals_; }
@@ -113,6 +114,8 @@ class Autoplayer {
   int subscription_ = 0;
   AutoplayTotals totals_;
   std::string fault_;
+  std::string storeError_;
+  std::function<void(const std::string&)> previousOnError_;
 
   long frames_ = 0;
   long readyAt_ = 0;         // the bot acts again from this frame on
