@@ -30,7 +30,7 @@ inline constexpr int kBarsPerKind = 3;
 inline constexpr int kAttackNeedleChild = 7;
 inline constexpr int kDefenceNeedleChild = 8;
 // The needle sweeps back and forth across the whole bar, beyond every window on both sides.
-inline constexpr float kNeedleMin = -220, kNeedleMax = 220;
+inline constexpr float kNeedleMin = -210, kNeedleMax = 210;
 inline constexpr float kSweepSeconds = 1.6f;  // one way, at animation speed 1
 
 const BarWindows& attackWindows(int bar);

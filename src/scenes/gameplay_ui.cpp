@@ -62,17 +62,18 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
   const battle::BarWindows& w =
       attack ? battle::attackWindows(index) : battle::defenceWindows(index);
   std::string name = std::string(attack ? "AttackBar" : "DefenceBar") + std::to_string(index);
-  SceneObject& bar = rect(s, &canvas, name, {0.5f, 0.5f}, {0, 260}, {kBarWidth, kBarHeight});
+  SceneObject& bar =
+      rect(s, &canvas, name, {0.5f, 0.5f}, {0, kTimingBarY}, {kBarWidth, kBarHeight});
   // Children 0 to 6 (and 7 on a defence bar) are the bar's look; the needle comes last.
-  image(rect(s, &bar, "Frame", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 16, kBarHeight + 16}),
+  image(rect(s, &bar, "Frame", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 10, kBarHeight + 16}),
         sprite("rounded"), {0.08f, 0.06f, 0.1f, 0.9f});
   zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, {0.85f, 0.18f, 0.16f, 1},
        kBarHeight);
   zone(s, bar, "Right", w.right.lo.value, w.right.hi.value, {0.2f, 0.78f, 0.3f, 1}, kBarHeight);
   zone(s, bar, "Perfect", w.perfect.lo.value, w.perfect.hi.value, {1, 0.8f, 0.15f, 1}, kBarHeight);
-  image(rect(s, &bar, "CapL", {0.5f, 0.5f}, {battle::kNeedleMin - 14, 0}, {24, kBarHeight + 20}),
+  image(rect(s, &bar, "CapL", {0.5f, 0.5f}, {battle::kNeedleMin - 9, 0}, {14, kBarHeight + 20}),
         sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
-  image(rect(s, &bar, "CapR", {0.5f, 0.5f}, {battle::kNeedleMax + 14, 0}, {24, kBarHeight + 20}),
+  image(rect(s, &bar, "CapR", {0.5f, 0.5f}, {battle::kNeedleMax + 9, 0}, {14, kBarHeight + 20}),
         sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
   panelText(s, bar, "Label", {0.5f, 0.5f}, {0, 62}, {kBarWidth, 50}, attack ? "ATTACK!" : "DEFEND!",
             38, attack ? Color{1, 0.9f, 0.6f, 1} : Color{0.7f, 0.85f, 1, 1});

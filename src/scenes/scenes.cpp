@@ -72,8 +72,9 @@ void buildGameplay(eng::Scene& s) {
   mesh(s, &end, "Pole", Shape::Cylinder, {-1.8f, 2, 0}, {0.12f, 4, 0.12f}, {0.85f, 0.85f, 0.9f, 1});
   mesh(s, &end, "Flag", Shape::Box, {-1.3f, 3.5f, 0}, {1.0f, 0.6f, 0.05f}, {0.9f, 0.2f, 0.2f, 1});
 
-  // Rain over the stretch of track the camera sees; it plays only when the level draws it.
-  SceneObject& rain = node(s, nullptr, "Rain", {0, 12, 45});
+  // Rain falls in front of the camera and goes along with it; it plays only when the level
+  // draws it.
+  SceneObject& rain = node(s, &cam, "Rain", {0, 7, 9});
   auto& drops = rain.add<eng::ParticleSystem>();
   drops.looping = true;
   drops.rate = 900;
@@ -84,7 +85,7 @@ void buildGameplay(eng::Scene& s) {
   drops.direction = {0.1f, -1, 0};
   drops.spread = 0.05f;
   drops.gravity = {0, -4, 0};
-  drops.boxSize = {24, 0, 110};
+  drops.boxSize = {14, 0, 14};
   drops.color = {0.75f, 0.8f, 0.95f, 0.6f};
   drops.stretch = true;
 

@@ -25,12 +25,13 @@ SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, 
       float len = 0.8f + 0.05f * number;
       Color blade = mix(kSteel, number > 8 ? kGold : kSteel, t);
       mesh(s, &root, "Grip", Shape::Cylinder, {0, 0.02f, 0}, {0.06f, 0.22f, 0.06f}, kWood);
-      mesh(s, &root, "Guard", Shape::Box, {0, -0.1f, 0}, {odd ? 0.34f : 0.26f, 0.05f, 0.08f},
+      // The flat of the blade faces the fighter's side, where the camera stands.
+      mesh(s, &root, "Guard", Shape::Box, {0, -0.1f, 0}, {0.08f, 0.05f, odd ? 0.34f : 0.26f},
            accent);
       mesh(s, &root, "Blade", Shape::Box, {0, -0.12f - len / 2, 0},
-           {0.09f + 0.004f * number, len, 0.025f}, blade);
+           {0.025f, len, 0.09f + 0.004f * number}, blade);
       mesh(s, &root, "Tip", Shape::Wedge, {0, -0.12f - len - 0.05f, 0}, {0.09f, 0.1f, 0.025f},
-           blade, {180, 0, 0});
+           blade, {180, 90, 0});
       break;
     }
     case 1: {  // Hammer: long shaft, a block head, bigger with the number
@@ -44,16 +45,16 @@ SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, 
            {head * 0.4f, head * 1.05f, head * 1.05f}, accent);
       break;
     }
-    case 2: {  // Axe: shaft and a wedge blade to one side (two on the even ones)
+    case 2: {  // Axe: shaft and a round blade to one side (two on the even ones)
       float shaft = 0.95f + 0.03f * number;
       float blade = 0.3f + 0.03f * number;
       mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.055f, shaft, 0.055f},
            kWood);
-      mesh(s, &root, "BladeA", Shape::Wedge, {0, -shaft + 0.2f, blade / 2}, {0.03f, blade, blade},
-           kSteel, {0, 0, 0});
+      mesh(s, &root, "BladeA", Shape::Cylinder, {0, -shaft + 0.2f, blade * 0.45f},
+           {blade, 0.03f, blade}, kSteel, {0, 0, 90});
       if (!odd)
-        mesh(s, &root, "BladeB", Shape::Wedge, {0, -shaft + 0.2f, -blade / 2},
-             {0.03f, blade, blade}, kSteel, {0, 180, 0});
+        mesh(s, &root, "BladeB", Shape::Cylinder, {0, -shaft + 0.2f, -blade * 0.45f},
+             {blade, 0.03f, blade}, kSteel, {0, 0, 90});
       mesh(s, &root, "Cap", Shape::Sphere, {0, -shaft + 0.08f, 0}, {0.09f, 0.09f, 0.09f}, accent);
       break;
     }

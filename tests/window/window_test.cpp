@@ -1,8 +1,10 @@
 // The game in a real window under Xvfb: a scripted level with screenshots at the start panel,
 // a raised attack bar and the win panel, each read back and checked against the layout.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "scenes/gameplay_ui.h"
 
 #include <algorithm>
 #include <array>
@@ -176,7 +178,7 @@ TEST_F(WindowRun, StartBarAndWinPanelAreDrawnWhereTheLayoutPutsThem) {
                                {w.perfect.lo.value, w.perfect.hi.value, Zone::Perfect},
                                {w.perfect.hi.value, w.right.hi.value, Zone::Right},
                                {w.right.hi.value, battle::kNeedleMax, Zone::Wrong}};
-  const float scale = 1.5f, barY = 260;
+  const float scale = 1.5f, barY = scenes::kTimingBarY;
   for (const Stretch& s : stretches) {
     if (s.hi - s.lo < 8) continue;
     int match = 0, total = 0;
