@@ -1,8 +1,6 @@
 #include "app/headless.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/scenario.h"
 #include "app/session.h"
@@ -11,49 +9,26 @@
 
 namespace app {
 
-namespace {
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-}  // namespace
-
 int runScriptHeadless(const Options& options) {
-  std::string text;
-  if (!readFile(options.script, text)) {
-    std::cerr << "relic-skirmish: cannot read script " << options.script << '\n';
-    return 2;
-  }
   Script script;
-  if (auto e = parseScript(text, options.script, script)) {
-    std::cerr << *e << '\n';
-    return 1;
-  }
   std::string error;
+  if (int status = loadScript(options.script, script, error)) {
+    std::cerr << error << '\n';
+    return status;
+  }
   auto session = Session::open(options, true, error);
   if (!session) {
     std::cerr << "relic-skirmish: " << error << '\n';
     return 1;
   }
-  std::ofstream traceFile;
-  std::ostream* traceOut = nullptr;
-  if (options.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!options.trace.empty()) {
-    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      std::cerr << "relic-skirmish: cannot write trace " << options.trace << '\n';
-      return 1;
-    }
-    traceOut = &traceFile;
+  TraceOutput traceOut;
+  if (!traceOut.open(options.trace, error)) {
+    std::cerr << error << '\n';
+    return 1;
   }
   eng::Engine& engine = session->engine();
   std::unique_ptr<TraceWriter> trace;
-  if (traceOut) trace = std::make_unique<TraceWriter>(engine, *traceOut);
+  if (traceOut.stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut.stream());
   const double step = 1.0 / options.fps;
   ScenarioRunner::Hooks hooks;
   hooks.frame = [&] { engine.frame(step, true); };

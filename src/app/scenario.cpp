@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "app/game_probe.h"
@@ -224,6 +225,21 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
     out.commands.push_back(std::move(c));
   }
   return std::nullopt;
+}
+
+int loadScript(const std::string& path, Script& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "relic-skirmish: cannot read script " + path;
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (auto e = parseScript(text.str(), path, out)) {
+    error = *e;
+    return 1;
+  }
+  return 0;
 }
 
 ScenarioRunner::ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps)

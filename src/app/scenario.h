@@ -64,6 +64,11 @@ bool splitWords(const std::string& line, std::vector<std::string>& words);
 std::optional<std::string> parseScript(const std::string& text, const std::string& file,
                                        Script& out);
 
+// Reads and checks a script file. Returns the exit status a run stops with when it cannot
+// start (2: the file cannot be read, 1: a line is malformed), with the message in `error`;
+// 0 when the script is ready.
+int loadScript(const std::string& path, Script& out, std::string& error);
+
 class ScenarioRunner {
  public:
   struct Hooks {

@@ -1,6 +1,23 @@
 #include "app/trace.h"
 
+#include <iostream>
+
 namespace app {
+
+bool TraceOutput::open(const std::string& where, std::string& error) {
+  if (where.empty()) return true;
+  if (where == "-") {
+    out_ = &std::cout;
+    return true;
+  }
+  file_.open(where, std::ios::binary | std::ios::trunc);
+  if (!file_) {
+    error = "relic-skirmish: cannot write trace " + where;
+    return false;
+  }
+  out_ = &file_;
+  return true;
+}
 
 TraceWriter::TraceWriter(eng::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
   subscription_ = engine_.runtime.journal.subscribe(

@@ -1,9 +1,24 @@
 #pragma once
+#include <fstream>
 #include <ostream>
+#include <string>
 
 #include "platform/engine/engine.h"
 
 namespace app {
+
+// Where a run's trace goes: "-" is standard output, any other text a file (replaced), empty
+// nowhere.
+class TraceOutput {
+ public:
+  // False, with a one-line error, when the file cannot be written.
+  bool open(const std::string& where, std::string& error);
+  std::ostream* stream() const { return out_; }
+
+ private:
+  std::ofstream file_;
+  std::ostream* out_ = nullptr;
+};
 
 // Writes the run's journal as one JSON object a line: frame, t (the run's real-time clock),
 // type and the record's own fields.

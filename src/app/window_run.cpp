@@ -30,15 +30,6 @@ int runWindow(const Options&) {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 // A developer's switch for scripts/window-bench.sh: "empty" times a window that only clears
 // and swaps, "triangle" one that also draws a triangle; "game" times the frames of a scripted
 // run while a timing bar is up, unpaced.
@@ -68,14 +59,10 @@ int runWindow(const Options& options) {
 
   Script script;
   if (scripted) {
-    std::string text;
-    if (!readFile(options.script, text)) {
-      std::cerr << "relic-skirmish: cannot read script " << options.script << '\n';
-      return 2;
-    }
-    if (auto e = parseScript(text, options.script, script)) {
-      std::cerr << *e << '\n';
-      return 1;
+    std::string loadError;
+    if (int status = loadScript(options.script, script, loadError)) {
+      std::cerr << loadError << '\n';
+      return status;
     }
   }
 
@@ -121,20 +108,13 @@ int runWindow(const Options& options) {
     return 0;
   }
 
-  std::ofstream traceFile;
-  std::ostream* traceOut = nullptr;
-  if (options.trace == "-") {
-    traceOut = &std::cout;
-  } else if (!options.trace.empty()) {
-    traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      std::cerr << "relic-skirmish: cannot write trace " << options.trace << '\n';
-      return 1;
-    }
-    traceOut = &traceFile;
+  TraceOutput traceOut;
+  if (!traceOut.open(options.trace, error)) {
+    std::cerr << error << '\n';
+    return 1;
   }
   std::unique_ptr<TraceWriter> trace;
-  if (traceOut) trace = std::make_unique<TraceWriter>(engine, *traceOut);
+  if (traceOut.stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut.stream());
   ScenarioRunner::Hooks hooks;
   hooks.frame = [&] { loop.scriptedFrame(); };
   hooks.screenshot = [&](const std::string& path) { return frontend->screenshot(engine, path); };
