@@ -22,10 +22,7 @@ t1=$(date +%s)
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-# The window tests drive Mesa's software renderer under Xvfb; its driver keeps allocations for
-# the life of the process, which the leak check would report as ours, and under the sanitizers
-# they are slow. They run, without sanitizers, in scripts/test.sh.
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 -LE '^window$'
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900
 t2=$(date +%s)
 
 dir=$(mktemp -d)
