@@ -84,7 +84,7 @@ double heapMegabytes() {
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-// A sanitizer's allocator keeps no such count.
+// The heap figure only where the allocator keeps it (a sanitizer's does not).
 std::string memoryText() {
   char text[96];
   double heap = heapMegabytes();
