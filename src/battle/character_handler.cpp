@@ -145,7 +145,7 @@ Sequence CharacterHandler::ShowLoseMenu() {
   SceneObject& panel = *ui.UiElemets[0];
   panel.setActive(true);
   int lvl = store().getInt("lvl");
-  if (lvl >= 1) panel.child(3).get<Text>()->text = "Level " + std::to_string(lvl + 1);
+  if (lvl >= 1) panel.child(3).get<Text>()->text = "Level " + std::to_string(int64_t{lvl} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
   if (ui.BossHealthBar->activeInHierarchy())
     tween::scale(ui.BossHealthBar->transform(), 0.0f, 0.5f).ease(Ease::OutQuart).delay(1.0f);

@@ -1,6 +1,7 @@
 #include "battle/enemy_handler.h"
 
 #include "battle/game_handler.h"
+#include "data/keys.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -65,7 +66,7 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
       anim().setBool(Death, true);
       if (Blood) Blood->setActive(true);
       if (!g.enemies.empty()) g.enemies.pop_back();
-      store().setInt("Enemykilled", store().getInt("Enemykilled") + 1);
+      store().setInt("Enemykilled", data::addClamped(store().getInt("Enemykilled"), 1));
       if (!g.enemies.empty() || ui.ShopTime) {
         g.PlayerAnim->setBool(Run, true);
         g.PlayerAnim->setBool(Idle, false);

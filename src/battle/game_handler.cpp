@@ -5,6 +5,7 @@
 #include "battle/character_handler.h"
 #include "battle/enemy_handler.h"
 #include "battle/judgement.h"
+#include "data/keys.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -234,8 +235,8 @@ void GameHandler::Give_Coin() {
   tween::scale(popup, 1.0f, 0.5f).ease(Ease::OutBack);
   tween::scale(popup, 0.0f, 0.5f).ease(Ease::OutBack).delay(1.0f);
   ProgressStore& s = store();
-  s.setInt("Perfecthit", s.getInt("Perfecthit") + 1);
-  s.setInt("Perfectreward", s.getInt("Perfectreward") + 25);
+  s.setInt("Perfecthit", data::addClamped(s.getInt("Perfecthit"), 1));
+  s.setInt("Perfectreward", data::addClamped(s.getInt("Perfectreward"), 25));
   Gift_Coin_txt->text = "+25";
 }
 

@@ -60,6 +60,15 @@ struct KeyInfo {
 
 inline constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
 
+// A stored counter moved by delta, held within the 32-bit range of the store: a value edited
+// to the edge of the range must not wrap around (or overflow) when the game adds to it.
+constexpr int32_t addClamped(int32_t value, int64_t delta) {
+  int64_t r = static_cast<int64_t>(value) + delta;
+  if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
 // Every key: the thirteen named ones, then the 37 ownership keys in catalogue order.
 std::span<const KeyInfo> allKeys();
 

@@ -1,6 +1,7 @@
 #include "level/ui_handler.h"
 
 #include "battle/game_handler.h"
+#include "data/keys.h"
 #include "data/weapons.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -34,7 +35,8 @@ void UIHandler::start() {
   s.setInt("Perfectreward_def", 0);
   s.setInt("Perfectreward", 0);
   // 4.
-  Engine::current().analytics.logEvent("Game_Start", "level_id", s.getInt("lvl") + 1);
+  Engine::current().analytics.logEvent("Game_Start", "level_id",
+                                       data::addClamped(s.getInt("lvl"), 1));
   // 5.
   filterShopIcons();
   // 6. and 7.
@@ -115,7 +117,7 @@ void UIHandler::showProgressBand() {
 void UIHandler::showLevelTexts() {
   int lvl = store().getInt("lvl");
   if (lvl < 1) return;
-  std::string label = "LEVEL " + std::to_string(lvl + 1);
+  std::string label = "LEVEL " + std::to_string(int64_t{lvl} + 1);
   textOf(lastChild(*UiElemets[1]))->text = label;
   textOf(lastChild(*UiElemets[2]))->text = label;
 }
@@ -168,11 +170,11 @@ void UIHandler::CalculateScore() {
   SceneObject& win = *UiElemets[1];
   win.setActive(true);
   if (s.getInt("lvl") >= 1)
-    textOf(lastChild(win))->text = "Level " + std::to_string(s.getInt("lvl") + 1);
+    textOf(lastChild(win))->text = "Level " + std::to_string(int64_t{s.getInt("lvl")} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
   textOf(Weapon->child(1))->text = "%" + std::to_string(s.getInt("UnlockAmount"));
   int base = g.BossFight ? 200 : 100;
-  int perfect = s.getInt("Perfectreward") + s.getInt("Perfectreward_def");
+  int64_t perfect = int64_t{s.getInt("Perfectreward")} + s.getInt("Perfectreward_def");
   textOf(*WinListElemets[1])->text = "+" + std::to_string(s.getInt("Perfecthit"));
   textOf(*WinListElemets[2])->text = g.BossFight ? "+200" : "+100";
   textOf(*WinListElemets[3])->text = "+" + std::to_string(perfect);
@@ -180,9 +182,9 @@ void UIHandler::CalculateScore() {
   {
     // The win's writes land together: a killed process never leaves half a win.
     StoreGroup group(s);
-    s.setInt("Coin",
-             s.getInt("Coin") + s.getInt("Perfectreward") + s.getInt("Perfectreward_def") + base);
-    s.setInt("lvl", s.getInt("lvl") + 1);
+    s.setInt("Coin", data::addClamped(s.getInt("Coin"), int64_t{s.getInt("Perfectreward")} +
+                                                            s.getInt("Perfectreward_def") + base));
+    s.setInt("lvl", data::addClamped(s.getInt("lvl"), 1));
     int fake = s.getInt("lvl_fake");
     s.setInt("lvl_fake", fake < 90 ? fake + 1 : 0);
     int counter = s.getInt("lvl_counter");
@@ -204,7 +206,7 @@ Sequence UIHandler::CountCoins() {
     tween::scale(coin.transform(), 0.0f, 0.5f).ease(Ease::OutQuad).delay(1.5f).id("reward");
     co_await waitRealtime(0.2);
   }
-  int show = CurrentCoinAmount;
+  int64_t show = CurrentCoinAmount;  // wide: counting up to the largest balance must not overflow
   CurrentCoinAmount = store().getInt("Coin");
   co_await waitRealtime(1.0);
   Text* text = textOf(counter.child(0));

@@ -1,6 +1,7 @@
 #include "services/admanager.h"
 
 #include "battle/game_handler.h"
+#include "data/keys.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "services/ad_config.h"
@@ -93,7 +94,7 @@ void Admanager::onAdFinish(const std::string&, AdResult result) {
       }
       UIHandler* ui = UIHandler::UiHandlerCls;
       if (ui) ui->CurrentCoinAmount = s.getInt("Coin");
-      s.setInt("Coin", s.getInt("Coin") + 100);
+      s.setInt("Coin", data::addClamped(s.getInt("Coin"), 100));
       if (ui) startSequence(ui->CountCoins());
       analytics.logEvent("LTV_Ad_Rewarded", "state", "Watched");
       break;

@@ -1,6 +1,8 @@
 // What a level holds when the gameplay scene starts, read from the store.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game_fixture.h"
 #include "platform/tween/tween.h"
 
@@ -128,4 +130,19 @@ TEST(Composition, StoredValuesTheGameNeverWrites) {
   f.boot();
   EXPECT_EQ(f.ui().CurrentWeapon, nullptr) << "a stored weapon naming no model shows none";
   EXPECT_TRUE(f.run("click StartButton\nwait-for attack-bar 20\ntap right\nwait 3"));
+}
+
+// Counters edited to the edge of the 32-bit range stay there instead of wrapping around.
+TEST(Composition, CountersAtTheEdgeOfTheirRangeDoNotWrap) {
+  const int32_t top = std::numeric_limits<int32_t>::max();
+  GameFixture f;
+  f.store.setInt("lvl", top);
+  f.store.setInt("Coin", top);
+  f.store.setInt("Perfectreward", top);
+  f.boot();
+  EXPECT_TRUE(f.run("expect event Game_Start level_id=2147483647"));
+  f.ui().CalculateScore();
+  EXPECT_EQ(f.store.getInt("lvl"), top);
+  EXPECT_EQ(f.store.getInt("Coin"), top);
+  EXPECT_TRUE(f.run("wait 10"));
 }
