@@ -10,9 +10,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth)
-fi
+# --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime.
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=(xvfb xauth) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
