@@ -12,7 +12,7 @@
 #include "render/scene_list.h"
 #include "render/text_cache.h"
 #include "render/ui_list.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -25,8 +25,8 @@ struct Duel {
   Duel() {
     engine = std::make_unique<eng::Engine>(store, eng::EngineConfig{1, ""});
     scenes::registerAll(engine->runtime.scenes);
-    engine->boot(scenes::kBoot);
-    step([&] { return engine->runtime.scenes.active()->name() == scenes::kGameplay; });
+    engine->boot(data::scene::kBoot);
+    step([&] { return engine->runtime.scenes.active()->name() == data::scene::kGameplay; });
     eng::Scene& s = *engine->runtime.scenes.active();
     if (eng::SceneObject* start = s.find("StartButton"))
       engine->runtime.input.queuePress(eng::EventSystem::screenCenter(*start),

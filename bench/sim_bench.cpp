@@ -9,7 +9,7 @@
 
 #include "app/autoplay.h"
 #include "platform/engine/engine.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -42,7 +42,7 @@ void BM_WholeOrdinaryLevel(benchmark::State& state) {
   bot.weaponRoomChance = bot.weaponOfferChance = 0;
   Game game(store, bot);
   makeNextLevelOrdinary(store);
-  game.engine.boot(scenes::kBoot);
+  game.engine.boot(data::scene::kBoot);
   if (!game.player->playLevel()) state.SkipWithError("the first level did not end");
   long frames = 0;
   for (auto _ : state) {
@@ -84,7 +84,7 @@ void BM_Autoplay(benchmark::State& state) {
   }
   {
     Game game(*store, app::BotSettings{});
-    game.engine.boot(scenes::kBoot);
+    game.engine.boot(data::scene::kBoot);
     for (auto _ : state) {
       if (!game.player->playLevel()) {
         state.SkipWithError(game.player->fault().c_str());

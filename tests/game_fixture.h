@@ -9,7 +9,7 @@
 #include "battle/game_handler.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace testing_support {
@@ -24,8 +24,8 @@ class GameFixture {
   }
   // Starts the game at the boot scene and waits for the gameplay scene to be live and started.
   void boot() {
-    engine.boot(scenes::kBoot);
-    run("wait-for scene \"" + std::string(scenes::kGameplay) + "\" 5\nwait 0.05");
+    engine.boot(data::scene::kBoot);
+    run("wait-for scene \"" + std::string(data::scene::kGameplay) + "\" 5\nwait 0.05");
   }
   // Runs lines of the scenario language; a failing line fails the test.
   ::testing::AssertionResult run(const std::string& lines) {

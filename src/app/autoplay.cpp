@@ -18,7 +18,7 @@
 #include "data/keys.h"
 #include "level/ui_handler.h"
 #include "platform/ui/ui.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 
 namespace app {
 
@@ -282,11 +282,11 @@ std::optional<LevelResult> Autoplayer::checkResult() {
 void Autoplayer::act() {
   eng::Scene* scene = activeScene(engine_);
   if (!scene || leaving_) return;
-  if (scene->name() == scenes::kWeaponRoom) {
+  if (scene->name() == data::scene::kWeaponRoom) {
     if (frames_ >= readyAt_) weaponRoomStep();
     return;
   }
-  if (scene->name() != scenes::kGameplay) return;
+  if (scene->name() != data::scene::kGameplay) return;
   // Bars are watched every frame: the press must land in the frame the needle gets there.
   if (auto bar = probe::raisedBar()) {
     aimAt(*bar);

@@ -5,7 +5,7 @@
 #include "app/scenario.h"
 #include "app/session.h"
 #include "app/trace.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 
 namespace app {
 
@@ -54,9 +54,9 @@ int runHeadlessStart(const Options& options) {
   session->boot();
   for (int i = 0; i < 120; ++i) {
     engine.frame(1.0 / 60, true);
-    if (engine.runtime.scenes.active()->name() == scenes::kGameplay) break;
+    if (engine.runtime.scenes.active()->name() == data::scene::kGameplay) break;
   }
-  std::cout << "Started the game headless: " << scenes::kBoot << " -> "
+  std::cout << "Started the game headless: " << data::scene::kBoot << " -> "
             << engine.runtime.scenes.active()->name()
             << ".\nThis build has no window; play a scripted run with --headless --script FILE.\n";
   return 0;

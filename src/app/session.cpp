@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "app/data_dir.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 #include "scenes/scenes.h"
 #include "services/ad_config.h"
 
@@ -44,6 +44,6 @@ Session::~Session() {
   store_.reset();
 }
 
-void Session::boot() { engine_->boot(scenes::kBoot); }
+void Session::boot() { engine_->boot(data::scene::kBoot); }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include "data/weapons.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 
 using namespace eng;
 
@@ -256,8 +256,7 @@ void UIHandler::Nextlevel() {
 }
 
 Sequence UIHandler::LoadLevel() {
-  auto op = Runtime::current().scenes.loadAsync(object().scene().name());
-  while (!op->isDone()) co_await nextFrame();
+  co_await loadScene(object().scene().name());
 }
 
 void UIHandler::LoadWeaponRoom() {
@@ -267,8 +266,7 @@ void UIHandler::LoadWeaponRoom() {
 
 Sequence UIHandler::WeaponRoom() {
   co_await waitRealtime(1.0);
-  auto op = Runtime::current().scenes.loadAsync(scenes::kWeaponRoom);
-  while (!op->isDone()) co_await nextFrame();
+  co_await loadScene(data::scene::kWeaponRoom);
 }
 
 void UIHandler::ShowAdForWeapon() {

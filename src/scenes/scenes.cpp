@@ -8,16 +8,16 @@
 #include "scenes/environment.h"
 #include "scenes/fighters.h"
 #include "scenes/gameplay_ui.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 #include "services/admanager.h"
 
 namespace scenes {
 
 void registerAll(eng::SceneManager& manager) {
   registerSprites();
-  manager.add(kBoot, buildBoot);
-  manager.add(kGameplay, buildGameplay);
-  manager.add(kWeaponRoom, buildWeaponRoom);
+  manager.add(data::scene::kBoot, buildBoot);
+  manager.add(data::scene::kGameplay, buildGameplay);
+  manager.add(data::scene::kWeaponRoom, buildWeaponRoom);
 }
 
 void buildBoot(eng::Scene& scene) {

@@ -7,7 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 
 using namespace eng;
 
@@ -170,6 +170,5 @@ void WeaponManager::MainMenuButton() {
 
 Sequence WeaponManager::mainMenu() {
   co_await waitRealtime(1.0);
-  auto op = Runtime::current().scenes.loadAsync(scenes::kGameplay);
-  while (!op->isDone()) co_await nextFrame();
+  co_await loadScene(data::scene::kGameplay);
 }

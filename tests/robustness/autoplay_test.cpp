@@ -8,7 +8,7 @@
 #include "app/autoplay.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct BotGame {
     engine.physics.simulateParticles = false;
     scenes::registerAll(engine.runtime.scenes);
     bot = std::make_unique<app::Autoplayer>(engine, settings);
-    engine.boot(scenes::kBoot);
+    engine.boot(data::scene::kBoot);
   }
   // Plays n levels; stops at a fault, which fails the test.
   std::vector<app::LevelResult> play(int n) {

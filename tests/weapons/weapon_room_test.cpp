@@ -8,7 +8,7 @@
 #include "data/keys.h"
 #include "data/weapons.h"
 #include "game_fixture.h"
-#include "scenes/scene_names.h"
+#include "data/scene_names.h"
 
 using testing_support::GameFixture;
 
@@ -20,7 +20,7 @@ const eng::Vec3 kSelectedScale{0.25f, 0.41f, 1}, kUnselectedScale{0.2f, 0.36f, 1
 class WeaponRoom : public ::testing::Test {
  protected:
   void open() {
-    f.engine.boot(scenes::kWeaponRoom);
+    f.engine.boot(data::scene::kWeaponRoom);
     f.frames(1);
   }
   // Let the opening tweens end (tabs and buttons take 0.5 s).

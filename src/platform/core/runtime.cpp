@@ -32,4 +32,9 @@ Runtime& Runtime::current() {
 
 bool Runtime::exists() { return gCurrent != nullptr; }
 
+WaitAwaiter loadScene(const std::string& name) {
+  auto op = Runtime::current().scenes.loadAsync(name);
+  return until([op] { return op->isDone(); });
+}
+
 }  // namespace eng

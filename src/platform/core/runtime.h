@@ -34,4 +34,9 @@ inline Clock& time() { return Runtime::current().clock; }
 inline Input& input() { return Runtime::current().input; }
 inline Scene& activeScene() { return *Runtime::current().scenes.active(); }
 
+// The one way game code changes scene, inside a sequence: `co_await loadScene(name)` asks for
+// the scene and waits while it loads. The new scene replaces this one at the end of the frame,
+// and the waiting sequence dies with the old scene; an unknown name is logged and never loads.
+WaitAwaiter loadScene(const std::string& name);
+
 }  // namespace eng

@@ -80,7 +80,7 @@ void Scene::unfile(SceneObject& o) {
   }
 }
 
-bool Scene::destroyPending() {
+bool Scene::freeDestroyed() {
   if (pendingDestroy_.empty()) return false;
   auto doomed = std::move(pendingDestroy_);
   pendingDestroy_.clear();

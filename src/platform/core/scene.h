@@ -50,8 +50,9 @@ class Scene {
   bool live() const { return live_; }
   // Makes the scene live: behaviours of active objects are told onEnable, in creation order.
   void activate();
-  // End of frame: frees objects whose destruction was asked for. Returns whether any died.
-  bool destroyPending();
+  // End of frame: tells the behaviours of objects whose destruction was asked for (onDestroy),
+  // unhooks them from the hierarchy and the registries and frees them. Returns whether any died.
+  bool freeDestroyed();
   // onDestroy to every behaviour, then every object dies.
   void destroyAll();
 

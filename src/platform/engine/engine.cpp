@@ -135,12 +135,12 @@ void Engine::frame(double delta, bool fixedStep) {
 
   // 11. Destruction and scene replacement happen here and nowhere else: nothing above ever
   //     sees a half-destroyed object or half-replaced scene.
-  if ((scene = runtime.scenes.active()) && scene->destroyPending()) runtime.scheduler.purgeDead();
+  if ((scene = runtime.scenes.active()) && scene->freeDestroyed()) runtime.scheduler.purgeDead();
   //     A new scene's behaviours start at once, so the scene is complete before its first frame.
   if (runtime.scenes.applyPending()) startBehaviours(*runtime.scenes.active());
 
-  // 12. Draw or trace.
-  if (onFrameEnd) onFrameEnd();
+  // 12. Drawing (a window) or writing the trace (a headless run) is the caller's, after this
+  //     returns: the frame above never depends on how it is shown.
 }
 
 }  // namespace eng

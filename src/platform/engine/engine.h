@@ -1,7 +1,6 @@
 #pragma once
 // The engine: every piece of the platform, and the frame that drives them in a fixed order.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/anim/anim.h"
@@ -33,12 +32,9 @@ class Engine {
   // Loads the first scene at once (before the first frame).
   void boot(const std::string& sceneName);
 
-  // One frame of the game (steps 1 to 11). fixedStep: a headless run, whose clock advances by
+  // One frame of the game (steps 1 to 11; the caller draws or writes its trace after it). fixedStep: a headless run, whose clock advances by
   // exactly frame * step; otherwise `delta` is the measured real time since the last frame.
   void frame(double delta, bool fixedStep);
-
-  // Told at step 12, after the frame (the window draws, a headless run writes its trace).
-  std::function<void()> onFrameEnd;
 
   Runtime runtime;
   ProgressStore& store;
