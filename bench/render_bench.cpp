@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "app/game_probe.h"
+#include "data/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui.h"
 #include "render/scene_list.h"
 #include "render/text_cache.h"
 #include "render/ui_list.h"
-#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace {

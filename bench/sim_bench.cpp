@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/autoplay.h"
-#include "platform/engine/engine.h"
 #include "data/scene_names.h"
+#include "platform/engine/engine.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(s.entries().empty());
     }
     for (const eng::StoreEntry& e : s.entries()) {
-      if (e.kind == eng::StoreKind::Int) check(s.getInt(e.key) == e.intValue);
-      else check(s.getString(e.key) == e.stringValue);
+      if (e.kind == eng::StoreKind::Int)
+        check(s.getInt(e.key) == e.intValue);
+      else
+        check(s.getString(e.key) == e.stringValue);
     }
     {
       eng::StoreGroup group(s);
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto again = eng::openSqliteStore(db.string(), {.busyTimeoutMs = 0});
   if (!again.store || !again.warnings.empty())
-    std::fprintf(stderr, "reopening: %s\n", again.store ? again.warnings[0].c_str() : again.error.c_str());
+    std::fprintf(stderr, "reopening: %s\n",
+                 again.store ? again.warnings[0].c_str() : again.error.c_str());
   check(again.store != nullptr && again.warnings.empty());
   check(again.store->getString("Weapon") == "Axe_2");
   return 0;

@@ -7,9 +7,9 @@
 
 #include "app/scenario.h"
 #include "battle/game_handler.h"
+#include "data/scene_names.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
-#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace testing_support {
@@ -18,7 +18,8 @@ class GameFixture {
  public:
   explicit GameFixture(uint64_t seed = 1)
       : engine(store, eng::EngineConfig{seed, ""}),
-        runner(engine, app::ScenarioRunner::Hooks{[this] { engine.frame(1.0 / 60, true); }, {}}, 60) {
+        runner(engine, app::ScenarioRunner::Hooks{[this] { engine.frame(1.0 / 60, true); }, {}},
+               60) {
     engine.physics.simulateParticles = false;
     scenes::registerAll(engine.runtime.scenes);
   }
@@ -30,7 +31,8 @@ class GameFixture {
   // Runs lines of the scenario language; a failing line fails the test.
   ::testing::AssertionResult run(const std::string& lines) {
     app::Script script;
-    if (auto e = app::parseScript(lines, "inline", script)) return ::testing::AssertionFailure() << *e;
+    if (auto e = app::parseScript(lines, "inline", script))
+      return ::testing::AssertionFailure() << *e;
     if (auto e = runner.run(script)) return ::testing::AssertionFailure() << *e;
     return ::testing::AssertionSuccess();
   }

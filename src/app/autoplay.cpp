@@ -16,9 +16,9 @@
 #include "battle/game_handler.h"
 #include "battle/judgement.h"
 #include "data/keys.h"
+#include "data/scene_names.h"
 #include "level/ui_handler.h"
 #include "platform/ui/ui.h"
-#include "data/scene_names.h"
 
 namespace app {
 

@@ -4,6 +4,4 @@
 
 void loadlevel::start() { startSequence(load()); }
 
-eng::Sequence loadlevel::load() {
-  co_await eng::loadScene(data::scene::kGameplay);
-}
+eng::Sequence loadlevel::load() { co_await eng::loadScene(data::scene::kGameplay); }

@@ -2,10 +2,10 @@
 
 #include "battle/game_handler.h"
 #include "data/keys.h"
+#include "data/scene_names.h"
 #include "data/weapons.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
-#include "data/scene_names.h"
 
 using namespace eng;
 
@@ -255,9 +255,7 @@ void UIHandler::Nextlevel() {
   startSequence(LoadLevel());
 }
 
-Sequence UIHandler::LoadLevel() {
-  co_await loadScene(object().scene().name());
-}
+Sequence UIHandler::LoadLevel() { co_await loadScene(object().scene().name()); }
 
 void UIHandler::LoadWeaponRoom() {
   tween::fade(*LoadingScreen->get<Image>(), 1.0f, 0.5f).ease(Ease::OutQuad);

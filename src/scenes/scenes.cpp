@@ -2,13 +2,13 @@
 
 #include "battle/character_handler.h"
 #include "battle/game_handler.h"
+#include "data/scene_names.h"
 #include "dressing/dressing.h"
 #include "level/loadlevel.h"
 #include "level/ui_handler.h"
 #include "scenes/environment.h"
 #include "scenes/fighters.h"
 #include "scenes/gameplay_ui.h"
-#include "data/scene_names.h"
 #include "services/admanager.h"
 
 namespace scenes {

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "data/keys.h"
+#include "data/scene_names.h"
 #include "data/weapons.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
-#include "data/scene_names.h"
 
 using namespace eng;
 

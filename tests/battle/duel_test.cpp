@@ -16,8 +16,8 @@ TEST(Duel, DifficultyTierAndBarSpeedsFollowLevelsWon) {
     int bossBlood;
     float attackSpeed, defenceSpeed;
   } cases[] = {
-      {0, true, false, false, 4, 1, 1},    {5, true, false, false, 4, 1, 1},
-      {6, false, true, false, 6, 1.8f, 2.5f}, {15, false, true, false, 6, 1.8f, 2.5f},
+      {0, true, false, false, 4, 1, 1},        {5, true, false, false, 4, 1, 1},
+      {6, false, true, false, 6, 1.8f, 2.5f},  {15, false, true, false, 6, 1.8f, 2.5f},
       {16, false, false, true, 7, 2.2f, 2.8f},
   };
   for (const Case& c : cases) {
@@ -30,10 +30,14 @@ TEST(Duel, DifficultyTierAndBarSpeedsFollowLevelsWon) {
     EXPECT_EQ(g.hard, c.hard) << c.lvl;
     EXPECT_EQ(g.bossBlood, c.bossBlood) << c.lvl;
     g.SetCombat();
-    EXPECT_FLOAT_EQ(g.UIAttackBar[static_cast<size_t>(g.RandomAttacK_Defecne_bar_Number)]->get<eng::AnimationController>()->speed,
+    EXPECT_FLOAT_EQ(g.UIAttackBar[static_cast<size_t>(g.RandomAttacK_Defecne_bar_Number)]
+                        ->get<eng::AnimationController>()
+                        ->speed,
                     c.attackSpeed);
     g.SwitchCombatToDefence();
-    EXPECT_FLOAT_EQ(g.UIDefenceBar[static_cast<size_t>(g.RandomAttacK_Defecne_bar_Number)]->get<eng::AnimationController>()->speed,
+    EXPECT_FLOAT_EQ(g.UIDefenceBar[static_cast<size_t>(g.RandomAttacK_Defecne_bar_Number)]
+                        ->get<eng::AnimationController>()
+                        ->speed,
                     c.defenceSpeed);
   }
 }
@@ -100,14 +104,20 @@ TEST(Duel, BossOnEveryTier) {
     EXPECT_FALSE(g.shield->isKinematic);
     for (int hit = 1; hit <= c.rightHitsAfterKnockOff; ++hit) {
       ASSERT_TRUE(f.run("tap right\nwait-for attack-bar 10\ntap right")) << c.lvl << " hit " << hit;
-      ASSERT_TRUE(f.until([&] { return std::abs(fill->fillAmount() - std::max(0.0f, 1 - hit * c.step)) < 1e-4f; }, 2))
+      ASSERT_TRUE(f.until(
+          [&] { return std::abs(fill->fillAmount() - std::max(0.0f, 1 - hit * c.step)) < 1e-4f; },
+          2))
           << c.lvl << " hit " << hit << " fill " << fill->fillAmount();
-      if (hit < c.rightHitsAfterKnockOff) ASSERT_TRUE(f.run("wait-for defence-bar 5")) << c.lvl << " hit " << hit;
+      if (hit < c.rightHitsAfterKnockOff)
+        ASSERT_TRUE(f.run("wait-for defence-bar 5")) << c.lvl << " hit " << hit;
     }
     EXPECT_NEAR(fill->fillAmount(), 0, 1e-4);
-    EXPECT_TRUE(f.run("wait-for action Win 3\nexpect log \"Boss Is Dead....\"\nwait-for active WinPanel 5")) << c.lvl;
+    EXPECT_TRUE(
+        f.run("wait-for action Win 3\nexpect log \"Boss Is Dead....\"\nwait-for active WinPanel 5"))
+        << c.lvl;
     EXPECT_EQ(f.store.getInt("lvl"), c.lvl + 1);
-    EXPECT_EQ(f.store.getInt("Coin") - (c.lvl == 0 ? 200 : 0), 200 + 25) << "the boss reward and one perfect hit";
+    EXPECT_EQ(f.store.getInt("Coin") - (c.lvl == 0 ? 200 : 0), 200 + 25)
+        << "the boss reward and one perfect hit";
   }
 }
 
@@ -143,7 +153,8 @@ TEST(Duel, CameraFollowKeepsTheOffsetFromThePlayer) {
 TEST(Duel, WinCountsCoinsUpOnePerFrameAndPaysOnce) {
   GameFixture f;
   f.boot();
-  ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 15\ntap right\nwait-for active WinPanel 5"));
+  ASSERT_TRUE(
+      f.run("click StartButton\nwait-for attack-bar 15\ntap right\nwait-for active WinPanel 5"));
   EXPECT_EQ(f.coin(), 300);
   // A second hooked animation end after the win changes nothing.
   CharacterHandler::CharacterHandlerCls->RevokeAttackBool();

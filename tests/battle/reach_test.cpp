@@ -36,7 +36,9 @@ TEST(Reach, EveryEnemyAttackLandsOnThePlayerBeforeItEnds) {
       for (int i = 0; i < 60 && !landed; ++i) {
         f.frames(1);
         landed = f.run("expect log \"Defend Right\"");
-        if (!landed) EXPECT_EQ(anim.currentState(), "Attack" + std::to_string(variant)) << "the clip ended first";
+        if (!landed)
+          EXPECT_EQ(anim.currentState(), "Attack" + std::to_string(variant))
+              << "the clip ended first";
       }
       EXPECT_TRUE(landed) << (boss ? "boss " : "enemy ") << "Attack" << variant;
     }

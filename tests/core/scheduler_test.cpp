@@ -30,7 +30,9 @@ class Recorder : public Behaviour {
   }
 };
 
-Recorder* addRecorder(Scene& s, const std::string& name = "R") { return &s.create(name).add<Recorder>(); }
+Recorder* addRecorder(Scene& s, const std::string& name = "R") {
+  return &s.create(name).add<Recorder>();
+}
 
 }  // namespace
 

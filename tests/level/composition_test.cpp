@@ -28,7 +28,8 @@ TEST(Composition, EmptyStoreFirstStart) {
   // Only what the first start writes.
   std::vector<std::string> keys;
   for (auto& e : f.store.entries()) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Coin", "Perfecthit", "Perfectreward", "Perfectreward_def", "lvl_counter"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Coin", "Perfecthit", "Perfectreward",
+                                            "Perfectreward_def", "lvl_counter"}));
 }
 
 TEST(Composition, TheCycleOfFifteen) {
@@ -39,7 +40,8 @@ TEST(Composition, TheCycleOfFifteen) {
     f.boot();
     bool boss = pos % 5 == 0, shop = pos % 3 == 0;
     EXPECT_EQ(active(f, "BossRoot"), boss) << pos;
-    for (const char* e : {"Enemy1", "Enemy2", "Enemy3"}) EXPECT_EQ(active(f, e), !boss) << pos << " " << e;
+    for (const char* e : {"Enemy1", "Enemy2", "Enemy3"})
+      EXPECT_EQ(active(f, e), !boss) << pos << " " << e;
     EXPECT_EQ(f.ui().ShopTime, shop) << pos;
     EXPECT_EQ(active(f, "ShopRoom"), shop) << pos;
     // Markers before the current one are yellow; the current one pulses.
@@ -54,16 +56,22 @@ TEST(Composition, TheCycleOfFifteen) {
 TEST(Composition, ProgressBandsAtTheirEdges) {
   struct Case {
     int fake, current, next, background;
-  } cases[] = {{0, 0, 1, 0},  {15, 0, 1, 0}, {16, 1, 2, 1}, {30, 1, 2, 1}, {31, 2, 3, 2}, {45, 2, 3, 2},
-               {46, 0, 1, 3}, {60, 0, 1, 3}, {61, 1, 2, 0}, {75, 1, 2, 0}, {76, 1, 2, 1}, {90, 1, 2, 1}};
+  } cases[] = {{0, 0, 1, 0},  {15, 0, 1, 0}, {16, 1, 2, 1}, {30, 1, 2, 1},
+               {31, 2, 3, 2}, {45, 2, 3, 2}, {46, 0, 1, 3}, {60, 0, 1, 3},
+               {61, 1, 2, 0}, {75, 1, 2, 0}, {76, 1, 2, 1}, {90, 1, 2, 1}};
   for (const Case& c : cases) {
     GameFixture f;
     f.store.setInt("lvl_fake", c.fake);
     f.boot();
     auto& ui = f.ui();
-    EXPECT_EQ(ui.UI_Level_Display->child(15).get<eng::Image>()->sprite, ui.Display_levels_Current_Next[c.current]) << c.fake;
-    EXPECT_EQ(ui.UI_Level_Display->child(16).get<eng::Image>()->sprite, ui.Display_levels_Current_Next[c.next]) << c.fake;
-    for (int b = 0; b < 4; ++b) EXPECT_EQ(ui.Backgrounds[b]->activeSelf(), b == c.background) << c.fake << " bg " << b;
+    EXPECT_EQ(ui.UI_Level_Display->child(15).get<eng::Image>()->sprite,
+              ui.Display_levels_Current_Next[c.current])
+        << c.fake;
+    EXPECT_EQ(ui.UI_Level_Display->child(16).get<eng::Image>()->sprite,
+              ui.Display_levels_Current_Next[c.next])
+        << c.fake;
+    for (int b = 0; b < 4; ++b)
+      EXPECT_EQ(ui.Backgrounds[b]->activeSelf(), b == c.background) << c.fake << " bg " << b;
   }
 }
 
@@ -116,13 +124,14 @@ TEST(Composition, StoredValuesTheGameNeverWrites) {
   struct Case {
     const char* key;
     int value;
-  } ints[] = {{"lvl", -4}, {"lvl_counter", 40}, {"lvl_counter", -3}, {"lvl_counter", 99}, {"Coin", -50},
-              {"lvl_fake", -3}, {"lvl_fake", 500}, {"WeaponPrice", 77}};
+  } ints[] = {{"lvl", -4},   {"lvl_counter", 40}, {"lvl_counter", -3}, {"lvl_counter", 99},
+              {"Coin", -50}, {"lvl_fake", -3},    {"lvl_fake", 500},   {"WeaponPrice", 77}};
   for (const Case& c : ints) {
     GameFixture f;
     f.store.setInt(c.key, c.value);
     f.boot();
-    EXPECT_TRUE(f.run("click StartButton\nwait-for attack-bar 20\ntap right\nwait 3")) << c.key << " " << c.value;
+    EXPECT_TRUE(f.run("click StartButton\nwait-for attack-bar 20\ntap right\nwait 3"))
+        << c.key << " " << c.value;
   }
   GameFixture f;
   f.store.setString("Weapon", "Nothing_9");

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "data/scene_names.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
-#include "data/scene_names.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -155,13 +155,24 @@ TEST(Autoplay, PlaysOnFromValuesTheGameNeverWrites) {
     int32_t number;
     const char* text;
   } cases[] = {
-      {"Coin", -50, nullptr},       {"lvl", -4, nullptr},         {"lvl_counter", 99, nullptr},
-      {"lvl_counter", -3, nullptr}, {"lvl_counter", 14, nullptr}, {"lvl_fake", -3, nullptr},
-      {"lvl_fake", 500, nullptr},   {"WeaponPrice", 77, nullptr}, {"WeaponPrice", -2, nullptr},
-      {"Weapon", 0, "Nothing_9"},   {"Weapon", 0, "Sword_99"},    {"Sword_2", 0, "Axe_1"},
-      {"Spear_4", 0, "Spear_4 "},   {"btn1_100coin", 7, nullptr},
+      {"Coin", -50, nullptr},
+      {"lvl", -4, nullptr},
+      {"lvl_counter", 99, nullptr},
+      {"lvl_counter", -3, nullptr},
+      {"lvl_counter", 14, nullptr},
+      {"lvl_fake", -3, nullptr},
+      {"lvl_fake", 500, nullptr},
+      {"WeaponPrice", 77, nullptr},
+      {"WeaponPrice", -2, nullptr},
+      {"Weapon", 0, "Nothing_9"},
+      {"Weapon", 0, "Sword_99"},
+      {"Sword_2", 0, "Axe_1"},
+      {"Spear_4", 0, "Spear_4 "},
+      {"btn1_100coin", 7, nullptr},
       // At the edge of the 32-bit range the counters stay put instead of wrapping around.
-      {"Coin", 2147483647, nullptr}, {"lvl", 2147483647, nullptr}, {"Coin", -2147483647 - 1, nullptr},
+      {"Coin", 2147483647, nullptr},
+      {"lvl", 2147483647, nullptr},
+      {"Coin", -2147483647 - 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : std::to_string(c.number)));

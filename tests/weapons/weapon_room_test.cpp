@@ -6,9 +6,9 @@
 #include <string>
 
 #include "data/keys.h"
+#include "data/scene_names.h"
 #include "data/weapons.h"
 #include "game_fixture.h"
-#include "data/scene_names.h"
 
 using testing_support::GameFixture;
 

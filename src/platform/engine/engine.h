@@ -32,8 +32,9 @@ class Engine {
   // Loads the first scene at once (before the first frame).
   void boot(const std::string& sceneName);
 
-  // One frame of the game (steps 1 to 11; the caller draws or writes its trace after it). fixedStep: a headless run, whose clock advances by
-  // exactly frame * step; otherwise `delta` is the measured real time since the last frame.
+  // One frame of the game (steps 1 to 11; the caller draws or writes its trace after it).
+  // fixedStep: a headless run, whose clock advances by exactly frame * step; otherwise `delta` is
+  // the measured real time since the last frame.
   void frame(double delta, bool fixedStep);
 
   Runtime runtime;
