@@ -15,6 +15,7 @@ for arg in "$@"; do
   case "$arg" in
     --test) packages+=(xvfb xauth) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --check-tree) packages=(clang-format git) ;;
   esac
 done
 

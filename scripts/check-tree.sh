@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks that need no build: every C++ file follows .clang-format, and no file includes from a
+# layer above its own. The layers, top to bottom: app; scenes; the game code (battle, level,
+# weapons, services, dressing, which may include each other); data; platform. render sits
+# beside them and includes only platform.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --check-tree
+status=0
+
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/relic-format.$$; then
+  grep -o '^[^:]*:[0-9]*' /tmp/relic-format.$$ | sort -u | sed 's/^/not formatted: /' >&2
+  echo "check-tree: run clang-format -i on the files above" >&2
+  status=1
+fi
+rm -f /tmp/relic-format.$$
+
+rank() {
+  case "$1" in
+    app) echo 5 ;;
+    scenes) echo 4 ;;
+    battle | level | weapons | services | dressing) echo 3 ;;
+    data) echo 2 ;;
+    platform) echo 1 ;;
+    *) echo 0 ;;
+  esac
+}
+for f in $(git ls-files 'src/*.cpp' 'src/*.h'); do
+  own=$(echo "$f" | cut -d/ -f2)
+  while IFS= read -r inc; do
+    dep=${inc%%/*}
+    [ "$dep" = "$own" ] && continue
+    if [ "$own" = render ]; then
+      [ "$dep" = platform ] && continue
+      echo "layer: $f includes \"$inc\": the front end includes only platform/" >&2
+      status=1
+      continue
+    fi
+    [ "$dep" = render ] && [ "$own" = app ] && continue
+    r_own=$(rank "$own")
+    r_dep=$(rank "$dep")
+    if [ "$r_dep" -eq 0 ] || [ "$r_dep" -gt "$r_own" ]; then
+      echo "layer: $f includes \"$inc\" from a layer above its own" >&2
+      status=1
+    fi
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$f")
+done
+[ $status -eq 0 ] && echo "check-tree: formatting and layers clean"
+exit $status
