@@ -2,6 +2,7 @@
 
 #include "battle/enemy_handler.h"
 #include "battle/game_handler.h"
+#include "data/keys.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -144,7 +145,7 @@ Sequence CharacterHandler::ShowLoseMenu() {
   UIHandler& ui = *UIHandler::UiHandlerCls;
   SceneObject& panel = *ui.UiElemets[0];
   panel.setActive(true);
-  int lvl = store().getInt("lvl");
+  int lvl = store().getInt(data::key::lvl);
   if (lvl >= 1) panel.child(3).get<Text>()->text = "Level " + std::to_string(int64_t{lvl} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
   if (ui.BossHealthBar->activeInHierarchy())

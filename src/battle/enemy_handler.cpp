@@ -66,7 +66,8 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
       anim().setBool(Death, true);
       if (Blood) Blood->setActive(true);
       if (!g.enemies.empty()) g.enemies.pop_back();
-      store().setInt("Enemykilled", data::addClamped(store().getInt("Enemykilled"), 1));
+      store().setInt(data::key::Enemykilled,
+                     data::addClamped(store().getInt(data::key::Enemykilled), 1));
       if (!g.enemies.empty() || ui.ShopTime) {
         g.PlayerAnim->setBool(Run, true);
         g.PlayerAnim->setBool(Idle, false);

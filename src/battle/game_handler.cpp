@@ -61,7 +61,7 @@ void GameHandler::start() {
   defend_particle = scene.find("DefendParticle")->get<ParticleSystem>();
   Shield = false;
 
-  int lvl = store().getInt("lvl");
+  int lvl = store().getInt(data::key::lvl);
   if (lvl <= 5) {
     easy = true;
     bossBlood = 4;
@@ -235,8 +235,8 @@ void GameHandler::Give_Coin() {
   tween::scale(popup, 1.0f, 0.5f).ease(Ease::OutBack);
   tween::scale(popup, 0.0f, 0.5f).ease(Ease::OutBack).delay(1.0f);
   ProgressStore& s = store();
-  s.setInt("Perfecthit", data::addClamped(s.getInt("Perfecthit"), 1));
-  s.setInt("Perfectreward", data::addClamped(s.getInt("Perfectreward"), 25));
+  s.setInt(data::key::Perfecthit, data::addClamped(s.getInt(data::key::Perfecthit), 1));
+  s.setInt(data::key::Perfectreward, data::addClamped(s.getInt(data::key::Perfectreward), 25));
   Gift_Coin_txt->text = "+25";
 }
 

@@ -25,62 +25,80 @@ void UIHandler::onDestroy() {
 }
 
 void UIHandler::start() {
-  ProgressStore& s = store();
-  // 1.
   UiHandlerCls = this;
-  // 2. The starting balance, while no level has been won.
-  if (s.getInt("lvl") == 0) s.setInt("Coin", 200);
-  // 3.
-  s.setInt("Perfecthit", 0);
-  s.setInt("Perfectreward_def", 0);
-  s.setInt("Perfectreward", 0);
-  // 4.
+  resetAttemptKeys();
   Engine::current().analytics.logEvent("Game_Start", "level_id",
-                                       data::addClamped(s.getInt("lvl"), 1));
-  // 5.
+                                       data::addClamped(store().getInt(data::key::lvl), 1));
   filterShopIcons();
-  // 6. and 7.
   showProgressBand();
   showLevelTexts();
-  // 8.
-  if (s.getInt("lvl_counter") == 0) s.setInt("lvl_counter", 1);
-  // 9.
+  // A fresh store starts the level cycle at its first position.
+  if (store().getInt(data::key::lvl_counter) == 0) store().setInt(data::key::lvl_counter, 1);
   equipStoredWeapon();
-  // 10. and 11.
   showPassedMarkers();
   pulseCurrentMarker();
+  // The level's look and its fighters come from the game's one generator, in this order, so
+  // that a seed replays the same levels.
+  SceneObject& group = chooseEnvironment();
+  placeFighters();
+  maybeRemoveProp(group);
+  placeShop(group);
+  showCoinCounter();
+}
 
-  // 12. Environment theme and group.
-  int t = Random::range(0, 3);
-  int lvl = s.getInt("lvl");
+void UIHandler::resetAttemptKeys() {
+  ProgressStore& s = store();
+  // The starting balance, while no level has been won.
+  if (s.getInt(data::key::lvl) == 0) s.setInt(data::key::Coin, 200);
+  s.setInt(data::key::Perfecthit, 0);
+  s.setInt(data::key::Perfectreward_def, 0);
+  s.setInt(data::key::Perfectreward, 0);
+}
+
+SceneObject& UIHandler::chooseEnvironment() {
+  // Up to level 15 the first group, up to 29 the second, then either.
+  theme_ = Random::range(0, 3);
+  int lvl = store().getInt(data::key::lvl);
   int g = lvl <= 15 ? 0 : lvl <= 29 ? 1 : Random::range(0, 2);
   SceneObject& group = *environments.at(static_cast<size_t>(g));
-  group.child(t).setActive(true);
-  // 13. Rain, on the first theme only.
-  if (t == 0 && Random::range(0, 4) == 1)
+  group.child(theme_).setActive(true);
+  // Rain falls on the first theme only.
+  if (theme_ == 0 && Random::range(0, 4) == 1)
     object().scene().find("Rain")->get<ParticleSystem>()->play();
-  // 14. Enemies, or the boss alone on every fifth level of the cycle.
-  int count = s.getInt("lvl") != 0 ? 3 : 1;
-  if (s.getInt("lvl_counter") % 5 != 0) {
+  return group;
+}
+
+void UIHandler::placeFighters() {
+  // The first level has one enemy; every fifth level of the cycle the boss stands alone.
+  int count = store().getInt(data::key::lvl) != 0 ? 3 : 1;
+  if (store().getInt(data::key::lvl_counter) % 5 != 0) {
     for (int i = 0; i < count; ++i) Enemy[static_cast<size_t>(i)]->setActive(true);
   } else {
     Enemy[3]->setActive(true);
   }
-  // 15. The removable prop.
+}
+
+void UIHandler::maybeRemoveProp(SceneObject& group) {
   int a = Random::range(0, 5), b = Random::range(0, 5);
   if (a == 2 || b == 3) {
     int last = environments[0]->child(0).childCount() - 1;
     group.child(0).child(last).setActive(false);
   }
-  // 16. The shop, on every third level of the cycle.
-  if (s.getInt("lvl_counter") % 3 == 0) {
-    group.child(t).child(0).setActive(true);
+}
+
+void UIHandler::placeShop(SceneObject& group) {
+  // Every third level of the cycle has a shop, in the chosen theme's shop slot.
+  if (store().getInt(data::key::lvl_counter) % 3 == 0) {
+    group.child(theme_).child(0).setActive(true);
     ShopTime = true;
   }
-  // 17. and 18. The coin counter.
-  CurrentCoinAmount = s.getInt("Coin");
+}
+
+void UIHandler::showCoinCounter() {
+  CurrentCoinAmount = store().getInt(data::key::Coin);
   SceneObject& counter = *UiElemets[3];
   textOf(counter.child(0))->text = std::to_string(CurrentCoinAmount);
+  // Where the reward coins fly back to after each burst.
   for (int i = 0; i < 9; ++i)
     rewardCoinInitialPos[static_cast<size_t>(i)] = counter.child(i + 2).transform().position();
 }
@@ -102,7 +120,7 @@ void UIHandler::showProgressBand() {
   };
   static const Band bands[] = {{15, 0, 1, 0}, {30, 1, 2, 1}, {45, 2, 3, 2},
                                {60, 0, 1, 3}, {75, 1, 2, 0}, {90, 1, 2, 1}};
-  int fake = store().getInt("lvl_fake");
+  int fake = store().getInt(data::key::lvl_fake);
   for (const Band& b : bands) {
     if (fake > b.upTo) continue;
     UI_Level_Display->child(15).get<Image>()->sprite =
@@ -115,7 +133,7 @@ void UIHandler::showProgressBand() {
 }
 
 void UIHandler::showLevelTexts() {
-  int lvl = store().getInt("lvl");
+  int lvl = store().getInt(data::key::lvl);
   if (lvl < 1) return;
   std::string label = "LEVEL " + std::to_string(int64_t{lvl} + 1);
   textOf(lastChild(*UiElemets[1]))->text = label;
@@ -124,7 +142,7 @@ void UIHandler::showLevelTexts() {
 
 void UIHandler::equipStoredWeapon() {
   WeaponInventory = object().scene().findWithTag("Weapons");
-  std::string stored = store().getString("Weapon");
+  std::string stored = store().getString(data::key::Weapon);
   if (stored.empty()) {
     CurrentWeapon = &WeaponInventory->child(0).child(0);
     CurrentWeapon->setActive(true);
@@ -142,14 +160,14 @@ void UIHandler::equipStoredWeapon() {
 }
 
 void UIHandler::showPassedMarkers() {
-  int counter = store().getInt("lvl_counter");
+  int counter = store().getInt(data::key::lvl_counter);
   // A stored position past the cycle lights every marker and no more.
   for (int i = 0; i <= counter - 2 && i < kMarkers; ++i)
     UI_Level_Display->child(i).get<Image>()->setColor(kPassedMarker);
 }
 
 void UIHandler::pulseCurrentMarker() {
-  int c = store().getInt("lvl_counter") - 1;
+  int c = store().getInt(data::key::lvl_counter) - 1;
   if (c < 0 || c >= kMarkers) return;
   SceneObject& marker = UI_Level_Display->child(c);
   Vec3 s = marker.transform().localScale();
@@ -169,28 +187,30 @@ void UIHandler::CalculateScore() {
   GameHandler& g = *GameHandler::GameHandlerCls;
   SceneObject& win = *UiElemets[1];
   win.setActive(true);
-  if (s.getInt("lvl") >= 1)
-    textOf(lastChild(win))->text = "Level " + std::to_string(int64_t{s.getInt("lvl")} + 1);
+  if (s.getInt(data::key::lvl) >= 1)
+    textOf(lastChild(win))->text = "Level " + std::to_string(int64_t{s.getInt(data::key::lvl)} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
-  textOf(Weapon->child(1))->text = "%" + std::to_string(s.getInt("UnlockAmount"));
+  textOf(Weapon->child(1))->text = "%" + std::to_string(s.getInt(data::key::UnlockAmount));
   int base = g.BossFight ? 200 : 100;
-  int64_t perfect = int64_t{s.getInt("Perfectreward")} + s.getInt("Perfectreward_def");
-  textOf(*WinListElemets[1])->text = "+" + std::to_string(s.getInt("Perfecthit"));
+  int64_t perfect =
+      int64_t{s.getInt(data::key::Perfectreward)} + s.getInt(data::key::Perfectreward_def);
+  textOf(*WinListElemets[1])->text = "+" + std::to_string(s.getInt(data::key::Perfecthit));
   textOf(*WinListElemets[2])->text = g.BossFight ? "+200" : "+100";
   textOf(*WinListElemets[3])->text = "+" + std::to_string(perfect);
   textOf(*WinListElemets[4])->text = std::to_string(perfect + base);
   {
     // The win's writes land together: a killed process never leaves half a win.
     StoreGroup group(s);
-    s.setInt("Coin", data::addClamped(s.getInt("Coin"), int64_t{s.getInt("Perfectreward")} +
-                                                            s.getInt("Perfectreward_def") + base));
-    s.setInt("lvl", data::addClamped(s.getInt("lvl"), 1));
-    int fake = s.getInt("lvl_fake");
-    s.setInt("lvl_fake", fake < 90 ? fake + 1 : 0);
-    int counter = s.getInt("lvl_counter");
-    s.setInt("lvl_counter", counter < 15 ? counter + 1 : 0);
+    s.setInt(data::key::Coin, data::addClamped(s.getInt(data::key::Coin),
+                                               int64_t{s.getInt(data::key::Perfectreward)} +
+                                                   s.getInt(data::key::Perfectreward_def) + base));
+    s.setInt(data::key::lvl, data::addClamped(s.getInt(data::key::lvl), 1));
+    int fake = s.getInt(data::key::lvl_fake);
+    s.setInt(data::key::lvl_fake, fake < 90 ? fake + 1 : 0);
+    int counter = s.getInt(data::key::lvl_counter);
+    s.setInt(data::key::lvl_counter, counter < 15 ? counter + 1 : 0);
   }
-  if (CurrentCoinAmount < s.getInt("Coin")) startSequence(CountCoins());
+  if (CurrentCoinAmount < s.getInt(data::key::Coin)) startSequence(CountCoins());
 }
 
 Sequence UIHandler::CountCoins() {
@@ -207,14 +227,14 @@ Sequence UIHandler::CountCoins() {
     co_await waitRealtime(0.2);
   }
   int64_t show = CurrentCoinAmount;  // wide: counting up to the largest balance must not overflow
-  CurrentCoinAmount = store().getInt("Coin");
+  CurrentCoinAmount = store().getInt(data::key::Coin);
   co_await waitRealtime(1.0);
   Text* text = textOf(counter.child(0));
   for (;;) {
-    if (show > store().getInt("Coin")) break;
+    if (show > store().getInt(data::key::Coin)) break;
     text->text = std::to_string(show);
     ++show;
-    if (show == store().getInt("Coin"))
+    if (show == store().getInt(data::key::Coin))
       for (int i = 0; i < 9; ++i)
         counter.child(i + 2).transform().setPosition(rewardCoinInitialPos[static_cast<size_t>(i)]);
     co_await waitRealtime(0.00001);
@@ -241,7 +261,7 @@ void UIHandler::HideCompetentlyTheMenu() { UiElemets[2]->setActive(false); }
 
 void UIHandler::logGameComplete(const char* state) {
   Engine::current().analytics.logEvent(
-      "Game_Complete", {AnalyticsParam{"level_id", int64_t{store().getInt("lvl")} + 1},
+      "Game_Complete", {AnalyticsParam{"level_id", int64_t{store().getInt(data::key::lvl)} + 1},
                         AnalyticsParam{"state", std::string(state)}});
 }
 
@@ -273,7 +293,7 @@ void UIHandler::ShowAdForWeapon() {
   std::string name = sprite ? sprite->name : std::string();
   if (!name.empty()) {
     store().setString(name, name);
-    store().setString("Weapon", name);
+    store().setString(data::key::Weapon, name);
   }
   tween::scale(offer.transform(), 0.0f, 0.3f).ease(Ease::OutQuad);
 }

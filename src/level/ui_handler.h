@@ -53,6 +53,12 @@ class UIHandler : public eng::Behaviour {
   void HideCompetentlyTheMenu();
   eng::Sequence LoadLevel();
   eng::Sequence WeaponRoom();
+  void resetAttemptKeys();
+  eng::SceneObject& chooseEnvironment();
+  void placeFighters();
+  void maybeRemoveProp(eng::SceneObject& group);
+  void placeShop(eng::SceneObject& group);
+  void showCoinCounter();
   void filterShopIcons();
   void showProgressBand();
   void showLevelTexts();
@@ -60,6 +66,7 @@ class UIHandler : public eng::Behaviour {
   void showPassedMarkers();
   void pulseCurrentMarker();
   void logGameComplete(const char* state);
+  int theme_ = 0;  // the environment theme drawn at start, 0 to 2
 
   bool levelPaid_ = false;
 };
