@@ -67,17 +67,6 @@ int Frontend::width() const { return parts_->window->drawableWidth(); }
 int Frontend::height() const { return parts_->window->drawableHeight(); }
 bool Frontend::vsync() const { return parts_->window->vsync(); }
 
-void Frontend::setPaused(eng::Engine& engine, bool paused) {
-  eng::Clock& clock = engine.runtime.clock;
-  if (paused && !paused_) {
-    savedTimeScale_ = clock.timeScale();
-    clock.setTimeScale(0);
-  } else if (!paused && paused_) {
-    clock.setTimeScale(savedTimeScale_);
-  }
-  paused_ = paused;
-}
-
 void Frontend::press(eng::Engine& engine, float x, float y, double timestamp) {
   // From drawable pixels (origin top left) to the game's viewport; a press on the bars
   // around it still counts as a tap, on no element.
@@ -115,9 +104,9 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
             e.window.event == SDL_WINDOWEVENT_RESIZED)
           win.refreshSize();
         if (config_.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          setPaused(engine, true);
+          pause_.hold(Pause::Reason::FocusLost, true);
         if (config_.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-          setPaused(engine, false);
+          pause_.hold(Pause::Reason::FocusLost, false);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID)
@@ -143,12 +132,7 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
         break;
     }
   }
-  // The game may lower or restore the time scale itself while paused (slow motion ending):
-  // that becomes the scale to come back to.
-  if (paused_ && engine.runtime.clock.timeScale() != 0) {
-    savedTimeScale_ = engine.runtime.clock.timeScale();
-    engine.runtime.clock.setTimeScale(0);
-  }
+  pause_.apply(engine.runtime.clock);
   eng::Screen& screen = engine.runtime.screen;
   Viewport v = viewportOf(win);
   screen.width = v.width;

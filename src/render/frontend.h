@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "render/pause.h"
 
 namespace render {
 
@@ -40,6 +41,8 @@ class Frontend {
   std::optional<std::string> screenshot(eng::Engine& engine, const std::string& path);
 
   bool closeRequested() const { return closeRequested_; }
+  // Whether the game is held still from outside (focus lost); sound follows it.
+  bool paused() const { return pause_.active(); }
   bool vsync() const;
   int width() const;
   int height() const;
@@ -48,13 +51,11 @@ class Frontend {
   struct Parts;
   explicit Frontend(std::unique_ptr<Parts> parts);
   void press(eng::Engine& engine, float x, float y, double timestamp);
-  void setPaused(eng::Engine& engine, bool paused);
 
   std::unique_ptr<Parts> parts_;
   FrontendConfig config_;
   bool closeRequested_ = false;
-  bool paused_ = false;
-  float savedTimeScale_ = 1;
+  Pause pause_;
 };
 
 // Seconds on the window's high-resolution clock.
