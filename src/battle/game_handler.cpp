@@ -156,11 +156,15 @@ void GameHandler::showClapText() {
 
 void GameHandler::judgeTap() {
   int n = RandomAttacK_Defecne_bar_Number;
+  // Once the blow that ends the level has landed, the judged bar may still be on screen for a
+  // moment; judging a press on it again would overwrite the win and start the duel anew
+  // against a dead enemy, and the level could never be finished.
+  bool pressed = input().pressed() && action != "Win";
   if (mode == "Attack" && UIAttackBar[n]->activeInHierarchy()) {
-    if (input().pressed()) attackJudgement(*UIAttackBar[n]);
+    if (pressed) attackJudgement(*UIAttackBar[n]);
   } else if (mode == "Defence" && UIDefenceBar[n]->activeInHierarchy()) {
     if (EnemyHandler* e = currentEnemyHandler()) e->UnderDefence = false;
-    if (input().pressed()) defenceJudgement(*UIDefenceBar[n]);
+    if (pressed) defenceJudgement(*UIDefenceBar[n]);
   }
 }
 
