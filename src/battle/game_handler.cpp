@@ -142,7 +142,10 @@ float GameHandler::needleX(SceneObject& bar, int needleChild) const {
     double sinceLastPose = (time().realTime() - time().unscaledDeltaTime()) - in.timestamp();
     if (std::abs(sinceLastPose) > 1e-9) {
       float scaled = static_cast<float>(sinceLastPose) * time().timeScale();
-      x = anim->sampleCurrent("#" + std::to_string(needleChild), AnimProperty::AnchoredX, scaled);
+      // Appended rather than "#" + to_string(...): GCC 12 at -O3 reports a false overlap
+      // (-Wrestrict) when a one-letter literal is inserted in front of a temporary string.
+      x = anim->sampleCurrent(std::string("#").append(std::to_string(needleChild)),
+                              AnimProperty::AnchoredX, scaled);
     }
   }
   return x;

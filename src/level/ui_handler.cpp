@@ -190,13 +190,17 @@ void UIHandler::CalculateScore() {
   if (s.getInt(data::key::lvl) >= 1)
     textOf(lastChild(win))->text = "Level " + std::to_string(int64_t{s.getInt(data::key::lvl)} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
-  textOf(Weapon->child(1))->text = "%" + std::to_string(s.getInt(data::key::UnlockAmount));
+  // Appended rather than "%" + to_string(...): GCC 12 at -O3 reports a false overlap (-Wrestrict)
+  // when a one-letter literal is inserted in front of a temporary string.
+  textOf(Weapon->child(1))->text =
+      std::string("%").append(std::to_string(s.getInt(data::key::UnlockAmount)));
   int base = g.BossFight ? 200 : 100;
   int64_t perfect =
       int64_t{s.getInt(data::key::Perfectreward)} + s.getInt(data::key::Perfectreward_def);
-  textOf(*WinListElemets[1])->text = "+" + std::to_string(s.getInt(data::key::Perfecthit));
+  textOf(*WinListElemets[1])->text =
+      std::string("+").append(std::to_string(s.getInt(data::key::Perfecthit)));
   textOf(*WinListElemets[2])->text = g.BossFight ? "+200" : "+100";
-  textOf(*WinListElemets[3])->text = "+" + std::to_string(perfect);
+  textOf(*WinListElemets[3])->text = std::string("+").append(std::to_string(perfect));
   textOf(*WinListElemets[4])->text = std::to_string(perfect + base);
   {
     // The win's writes land together: a killed process never leaves half a win.

@@ -34,7 +34,9 @@ std::shared_ptr<const eng::AnimatorAsset> needleSweep(int needleChild) {
   clip->name = "Sweep";
   clip->loop = true;
   clip->length = 2 * battle::kSweepSeconds;
-  clip->curves.push_back({"#" + std::to_string(needleChild),
+  // Appended rather than "#" + to_string(...): GCC 12 at -O3 reports a false overlap (-Wrestrict)
+  // when a one-letter literal is inserted in front of a temporary string.
+  clip->curves.push_back({std::string("#").append(std::to_string(needleChild)),
                           eng::AnimProperty::AnchoredX,
                           {{0, battle::kNeedleMin},
                            {battle::kSweepSeconds, battle::kNeedleMax},

@@ -91,7 +91,7 @@ TEST_P(StoreBehaviour, ValuesReadBackByKindOnly) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const KindCase& c = cases[i];
     SCOPED_TRACE(c.what);
-    const std::string key = "k" + std::to_string(i);
+    const std::string key = std::string("k").append(std::to_string(i));
     c.write(*store, key);
     EXPECT_EQ(store->getInt(key), c.intReads);
     EXPECT_EQ(store->getString(key), c.stringReads);
