@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const app::Command& c : script.commands) {
       check(c.line > previous && c.line <= lines);
       previous = c.line;
-      check(c.seconds >= 0);
+      // The runner's bounds: no time beyond a day, so no line can run for ever.
+      check(c.seconds >= 0 && c.seconds <= app::kMaxScriptSeconds);
     }
   }
   // The word splitter alone, on each line as the parser sees it.

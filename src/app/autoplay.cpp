@@ -29,17 +29,16 @@ int runAutoplay(const Options& options, std::ostream& out, std::ostream& err,
     return 1;
   }
   eng::ProgressStore& store = session->store();
-  std::ofstream traceFile;
+  TraceOutput traceFile;
   std::unique_ptr<TraceWriter> trace;
   if (!options.trace.empty()) {
     std::ostream* traceOut = &out;
     if (options.trace != "-") {
-      traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
-      if (!traceFile) {
-        err << "relic-skirmish: cannot write trace " << options.trace << '\n';
+      if (!traceFile.open(options.trace, error)) {
+        err << error << '\n';
         return 1;
       }
-      traceOut = &traceFile;
+      traceOut = traceFile.stream();
     }
     trace = std::make_unique<TraceWriter>(session->engine(), *traceOut);
   }
@@ -75,6 +74,11 @@ int runAutoplay(const Options& options, std::ostream& out, std::ostream& err,
   }
   const double wall = std::chrono::duration<double>(Clock::now() - started).count();
   if (trace) trace->writeEnd();
+  trace.reset();
+  if (!traceFile.finish(error)) {
+    err << error << '\n';
+    status = 1;
+  }
   writeSummary(out, bot.totals(), wall, options.fps);
   if (!memory.empty()) {
     out << "memory " << memory << "at the end: " << memoryText() << '\n';

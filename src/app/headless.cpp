@@ -36,11 +36,12 @@ int runScriptHeadless(const Options& options) {
   session->boot();
   auto failure = runner.run(script);
   if (trace) trace->writeEnd();
-  if (failure) {
-    std::cerr << *failure << '\n';
-    return 1;
-  }
-  return 0;
+  trace.reset();
+  std::string traceError;
+  const bool traceWritten = traceOut.finish(traceError);
+  if (failure) std::cerr << *failure << '\n';
+  if (!traceWritten) std::cerr << traceError << '\n';
+  return failure || !traceWritten ? 1 : 0;
 }
 
 int runHeadlessStart(const Options& options) {

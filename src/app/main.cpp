@@ -7,6 +7,7 @@
 #include "app/data_dir.h"
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/output.h"
 #include "app/store_command.h"
 #include "app/window_run.h"
 
@@ -14,8 +15,9 @@
 #define RELIC_VERSION "dev"
 #endif
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+int run(const std::vector<std::string>& args) {
   auto parsed = app::parseOptions(args);
   if (!parsed.error.empty()) {
     std::cerr << "relic-skirmish: " << parsed.error << "\n(see relic-skirmish --help)\n";
@@ -54,4 +56,16 @@ int main(int argc, char** argv) {
       return app::runWindow(o);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = run(std::vector<std::string>(argv + 1, argv + argc));
+  std::string error;
+  if (!app::finishStandardOutput(error)) {
+    std::cerr << "relic-skirmish: cannot write to standard output: " << error << '\n';
+    if (status == 0) status = 1;
+  }
+  return status;
 }

@@ -2,13 +2,18 @@
 
 #include <charconv>
 
+#include "app/numbers.h"
+
 namespace app {
 
 namespace {
-template <class T>
-bool parseNumber(const std::string& s, T& out) {
+bool parseNumber(const std::string& s, float& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
+}
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  return parseInteger(s, out);
 }
 }  // namespace
 
@@ -16,7 +21,7 @@ std::string usage() {
   return "usage: relic-skirmish [options]\n"
          "       relic-skirmish --headless --script FILE [--trace FILE|-] [--fps N]\n"
          "       relic-skirmish --headless --autoplay N [--skill S]\n"
-         "       relic-skirmish store list | get KEY | set KEY VALUE\n"
+         "       relic-skirmish store list | get KEY | set [--] KEY VALUE\n"
          "options:\n"
          "  --data-dir DIR     where the progress store and logs live\n"
          "  --seed N           seed of the random generator (a seed replays a run)\n"
@@ -35,7 +40,7 @@ std::string usage() {
 ParseResult parseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
-  bool scriptGiven = false, autoplayGiven = false, storeGiven = false;
+  bool scriptGiven = false, autoplayGiven = false, storeGiven = false, optionsEnded = false;
   auto fail = [&](std::string msg) {
     r.error = std::move(msg);
     return r;
@@ -48,10 +53,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (storeGiven && (a.empty() || a[0] != '-' || a == "-")) {
+    // After "--" every word is the store command's, whatever it looks like; before it a
+    // negative number is a value ("store set Coin -3"), not an option.
+    if (storeGiven && (optionsEnded || a.empty() || a[0] != '-' || a == "-" || looksNegative(a))) {
       o.storeArgs.push_back(a);
     } else if (a == "store" && !storeGiven) {
       storeGiven = true;
+    } else if (a == "--" && !optionsEnded) {
+      optionsEnded = true;
+    } else if (optionsEnded) {
+      return fail("unexpected argument " + a);
     } else if (a == "--help" || a == "-h") {
       o.mode = Options::Mode::Help;
       return r;

@@ -1,11 +1,18 @@
 #include "app/scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "app/game_probe.h"
+#include "app/numbers.h"
 #include "data/keys.h"
 #include "platform/ui/ui.h"
 
@@ -13,17 +20,30 @@ namespace app {
 
 namespace {
 
-bool parseSeconds(const std::string& s, double& out) {
+enum class TimeWord { NotANumber, OutOfBounds, Ok };
+
+// A time in seconds. A word that reads as a number but is negative, not finite or longer than
+// a script may ask for is a number all the same, so that the message can be about the time.
+TimeWord parseTime(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && std::isfinite(out) && out >= 0;
+  if (b != e && *b == '+') ++b;
+  double v = 0;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (p != e || b == e) return TimeWord::NotANumber;
+  if (ec != std::errc() || !std::isfinite(v) || v < 0 || v > kMaxScriptSeconds)
+    return TimeWord::OutOfBounds;
+  out = v;
+  return TimeWord::Ok;
 }
 
-bool parseInt32(const std::string& s, int32_t& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+std::string timeOutOfBounds(const std::string& what, const std::string& word) {
+  std::ostringstream msg;
+  msg << what << ": a time is from 0 to " << kMaxScriptSeconds << " seconds (a day), not " << word;
+  return msg.str();
 }
+
+bool parseInt32(const std::string& s, int32_t& out) { return parseInteger(s, out); }
 
 // The value of a store key as the scripts write it: integers in decimal, strings as they are.
 std::string storeValueText(eng::ProgressStore& store, const data::KeyInfo& key) {
@@ -130,7 +150,9 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
                                        Script& out) {
   out.file = file;
   out.commands.clear();
-  std::istringstream in(text);
+  // An editor's byte-order mark is not part of the first line.
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
   std::string line;
   int lineNo = 0;
   std::vector<std::string> w;
@@ -148,8 +170,9 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
     using K = Command::Kind;
     if (cmd == "wait") {
       c.kind = K::Wait;
-      if (w.size() != 2 || !parseSeconds(w[1], c.seconds))
-        return err("wait takes a number of seconds");
+      TimeWord t = w.size() == 2 ? parseTime(w[1], c.seconds) : TimeWord::NotANumber;
+      if (t == TimeWord::NotANumber) return err("wait takes a number of seconds");
+      if (t == TimeWord::OutOfBounds) return err(timeOutOfBounds("wait", w[1]));
     } else if (cmd == "wait-for") {
       c.kind = K::WaitFor;
       c.seconds = 30;
@@ -157,10 +180,12 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
       // ("wait-for store Coin 200" waits for 200 coins; "wait-for store Coin 200 5" for 5 s).
       std::vector<std::string> cond(w.begin() + 1, w.end());
       double s = 0;
-      if (cond.size() > 1 && parseSeconds(cond.back(), s)) {
+      TimeWord t = cond.size() > 1 ? parseTime(cond.back(), s) : TimeWord::NotANumber;
+      if (t != TimeWord::NotANumber) {
         std::vector<std::string> shorter(cond.begin(), cond.end() - 1);
         Condition cc;
         if (parseCondition(shorter, 0, cc).empty()) {
+          if (t == TimeWord::OutOfBounds) return err(timeOutOfBounds("wait-for", cond.back()));
           c.condition = cc;
           c.seconds = s;
           cond.clear();
@@ -179,8 +204,10 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
         if (w[1] != "perfect" && w[1] != "right" && w[1] != "wrong")
           return err("tap takes perfect, right or wrong");
         c.args = {w[1]};
-        if (w.size() > 3 || (w.size() == 3 && !parseSeconds(w[2], c.seconds)))
+        TimeWord t = w.size() == 3 ? parseTime(w[2], c.seconds) : TimeWord::Ok;
+        if (w.size() > 3 || t == TimeWord::NotANumber)
           return err("tap " + w[1] + " takes at most a time-out in seconds");
+        if (t == TimeWord::OutOfBounds) return err(timeOutOfBounds("tap " + w[1], w[2]));
       }
     } else if (cmd == "click") {
       c.kind = K::Click;
@@ -227,15 +254,42 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
   return std::nullopt;
 }
 
+std::optional<std::string> readScriptFile(const std::string& path, std::string& text) {
+  // Not blocking: a FIFO with no writer must not hang the run before it is found not a file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string(std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::string(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return std::string("it is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return std::string("it is not a regular file");
+  std::ostringstream limit;
+  limit << "it is larger than " << kMaxScriptBytes / (1024 * 1024) << " MB";
+  if (st.st_size > static_cast<off_t>(kMaxScriptBytes)) return limit.str();
+  text.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::string(std::strerror(errno));
+    if (n == 0) break;
+    // The file may grow while it is read.
+    if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes) return limit.str();
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return std::nullopt;
+}
+
 int loadScript(const std::string& path, Script& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "relic-skirmish: cannot read script " + path;
+  std::string text;
+  if (auto why = readScriptFile(path, text)) {
+    error = "relic-skirmish: cannot read script " + path + ": " + *why;
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (auto e = parseScript(text.str(), path, out)) {
+  if (auto e = parseScript(text, path, out)) {
     error = *e;
     return 1;
   }
@@ -453,7 +507,8 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
     }
     case K::Screenshot:
       if (hooks_.screenshot) return hooks_.screenshot(c.args[0]);
-      return std::nullopt;
+      // Passing without a picture would look like a picture was taken.
+      return "screenshot needs a window; this run is headless";
   }
   return std::nullopt;
 }

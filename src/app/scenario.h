@@ -56,6 +56,11 @@ struct Script {
   std::vector<Command> commands;
 };
 
+// The longest time a line may ask for (a wait, a time-out): a day of the run's time.
+inline constexpr double kMaxScriptSeconds = 86400;
+// The largest script file read (a recording of a long session stays well inside it).
+inline constexpr size_t kMaxScriptBytes = 8 * 1024 * 1024;
+
 // Splits a line into words; a word in double quotes may hold spaces (\" and \\ escape).
 // Returns false on an unterminated quote.
 bool splitWords(const std::string& line, std::vector<std::string>& words);
@@ -63,6 +68,9 @@ bool splitWords(const std::string& line, std::vector<std::string>& words);
 // Checks the whole script before anything runs. On error returns "FILE:LINE: reason".
 std::optional<std::string> parseScript(const std::string& text, const std::string& file,
                                        Script& out);
+
+// Reads a script file whole: a regular file of at most kMaxScriptBytes. On failure, why not.
+std::optional<std::string> readScriptFile(const std::string& path, std::string& text);
 
 // Reads and checks a script file. Returns the exit status a run stops with when it cannot
 // start (2: the file cannot be read, 1: a line is malformed), with the message in `error`;

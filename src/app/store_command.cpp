@@ -1,8 +1,8 @@
 #include "app/store_command.h"
 
-#include <charconv>
 #include <ostream>
 
+#include "app/numbers.h"
 #include "data/keys.h"
 
 namespace app {
@@ -10,15 +10,6 @@ namespace app {
 namespace {
 
 constexpr char kUsage[] = "usage: store list | get KEY | set KEY VALUE";
-
-// Decimal only, the whole word, within 32 bits: "12", "-3"; not "1.5", "0x10", " 7" or "7a".
-bool parseInt32(const std::string& s, int32_t& out) {
-  const char* begin = s.data();
-  const char* end = begin + s.size();
-  if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return begin != end && ec == std::errc() && ptr == end;
-}
 
 int usageError(std::ostream& err, const std::string& message) {
   err << "store: " << message << '\n';
@@ -65,7 +56,7 @@ int run(const std::vector<std::string>& args, eng::ProgressStore& store, std::os
     return 0;
   }
   int32_t v = 0;
-  if (!parseInt32(value, v))
+  if (!parseInteger(value, v))
     return usageError(err, name + " takes a 32-bit integer, not \"" + value + "\"");
   store.setInt(name, v);
   return 0;

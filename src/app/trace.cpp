@@ -1,5 +1,7 @@
 #include "app/trace.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace app {
@@ -16,7 +18,24 @@ bool TraceOutput::open(const std::string& where, std::string& error) {
     return false;
   }
   out_ = &file_;
+  path_ = where;
   return true;
+}
+
+bool TraceOutput::finish(std::string& error) {
+  if (out_ != &file_) return true;
+  errno = 0;
+  file_.flush();
+  bool ok = !file_.fail();
+  int e = errno;
+  file_.close();
+  if (file_.fail()) ok = false;
+  if (!e) e = errno;
+  out_ = nullptr;
+  if (!ok)
+    error = "relic-skirmish: cannot write trace " + path_ + ": " +
+            (e ? std::strerror(e) : "the write failed");
+  return ok;
 }
 
 TraceWriter::TraceWriter(eng::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {

@@ -14,9 +14,13 @@ class TraceOutput {
   // False, with a one-line error, when the file cannot be written.
   bool open(const std::string& where, std::string& error);
   std::ostream* stream() const { return out_; }
+  // Flushes and closes the file. False, with a one-line error, when any of the trace was not
+  // written (standard output is checked when the program ends).
+  bool finish(std::string& error);
 
  private:
   std::ofstream file_;
+  std::string path_;
   std::ostream* out_ = nullptr;
 };
 

@@ -122,16 +122,17 @@ int runWindow(const Options& options) {
   session->boot();
   auto failure = runner.run(script);
   if (trace) trace->writeEnd();
+  trace.reset();
+  std::string traceError;
+  const bool traceWritten = traceOut.finish(traceError);
   if (timing) {
     // The first frame's record is the start-up figure, not a duel frame.
     if (!report.frameMs.empty()) report.frameMs.erase(report.frameMs.begin());
     render::printBenchReport("game", report, std::cout);
   }
-  if (failure) {
-    std::cerr << *failure << '\n';
-    return 1;
-  }
-  return 0;
+  if (failure) std::cerr << *failure << '\n';
+  if (!traceWritten) std::cerr << traceError << '\n';
+  return failure || !traceWritten ? 1 : 0;
 }
 
 #endif

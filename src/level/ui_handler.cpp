@@ -160,16 +160,18 @@ void UIHandler::equipStoredWeapon() {
 }
 
 void UIHandler::showPassedMarkers() {
-  int counter = store().getInt(data::key::lvl_counter);
-  // A stored position past the cycle lights every marker and no more.
+  const int64_t counter = store().getInt(data::key::lvl_counter);
+  // A stored position past the cycle lights every marker and no more; wide, so that no stored
+  // value overflows the subtraction.
   for (int i = 0; i <= counter - 2 && i < kMarkers; ++i)
     UI_Level_Display->child(i).get<Image>()->setColor(kPassedMarker);
 }
 
 void UIHandler::pulseCurrentMarker() {
-  int c = store().getInt(data::key::lvl_counter) - 1;
+  // Wide: the stored position may be anything the file holds, the lowest value included.
+  int64_t c = int64_t{store().getInt(data::key::lvl_counter)} - 1;
   if (c < 0 || c >= kMarkers) return;
-  SceneObject& marker = UI_Level_Display->child(c);
+  SceneObject& marker = UI_Level_Display->child(static_cast<int>(c));
   Vec3 s = marker.transform().localScale();
   tween::scale(marker.transform(), Vec3(s.x + 0.01f, s.y + 0.1f, s.z + 1), 0.3f)
       .loops(150, LoopType::Yoyo);

@@ -173,6 +173,11 @@ TEST(Autoplay, PlaysOnFromValuesTheGameNeverWrites) {
       {"Coin", 2147483647, nullptr},
       {"lvl", 2147483647, nullptr},
       {"Coin", -2147483647 - 1, nullptr},
+      {"lvl_counter", -2147483647 - 1, nullptr},
+      {"lvl_counter", 2147483647, nullptr},
+      {"lvl_fake", -2147483647 - 1, nullptr},
+      {"lvl", -2147483647 - 1, nullptr},
+      {"WeaponPrice", 2147483647, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : std::to_string(c.number)));

@@ -1,0 +1,167 @@
+// Scripts, command lines and outputs that go wrong: each is refused with a message that names
+// what is wrong, never run as something else, never left to hang or to pass unseen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/options.h"
+#include "app/scenario.h"
+#include "app/store_command.h"
+#include "platform/store/store.h"
+#include "process.h"
+
+namespace {
+
+using robustness::lines;
+using robustness::run;
+using robustness::TempDir;
+
+struct ParseCase {
+  const char* text;
+  const char* error;  // empty: the script is accepted
+};
+
+TEST(BadScript, TimesNumbersAndMarksAreReadOneWay) {
+  const std::string day = "a time is from 0 to 86400 seconds (a day), not ";
+  const ParseCase cases[] = {
+      // An editor's byte-order mark before the first command.
+      {"\xEF\xBB\xBFwait 1\n", ""},
+      {"\xEF\xBB\xBF# a comment\nwait 1\n", ""},
+      {"wait 86400\n", ""},
+      {"wait +2\n", ""},
+      {"wait 1e18\n", "f:1: wait: "},
+      {"wait 1e12\n", "f:1: wait: "},
+      {"wait -1\n", "f:1: wait: "},
+      {"wait nan\n", "f:1: wait: "},
+      {"wait 1e400\n", "f:1: wait: "},
+      {"wait soon\n", "f:1: wait takes a number of seconds"},
+      {"wait-for active X 1e300\n", "f:1: wait-for: "},
+      {"wait-for active X -1\n", "f:1: wait-for: "},
+      {"wait-for active X nan\n", "f:1: wait-for: "},
+      {"wait-for active X 2\n", ""},
+      {"wait-for store Coin -5\n", ""},
+      {"tap perfect 1e300\n", "f:1: tap perfect: "},
+      {"tap wrong inf\n", "f:1: tap wrong: "},
+      {"tap right 3\n", ""},
+      // One integer reading for scripts and the command line.
+      {"store set Coin +5\n", ""},
+      {"store set Coin -3\n", ""},
+      {"store set Coin +-1\n", "f:1: store key Coin takes an integer"},
+      {"store set Coin 2147483648\n", "f:1: store key Coin takes an integer"},
+      {"expect store Coin +-1\n", "f:1: store key Coin holds an integer"},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    app::Script script;
+    auto e = app::parseScript(c.text, "f", script);
+    if (!*c.error) {
+      EXPECT_FALSE(e) << *e;
+      continue;
+    }
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->rfind(c.error, 0), 0u) << *e;
+    if (std::string(c.error).ends_with(": ")) EXPECT_NE(e->find(day), std::string::npos) << *e;
+  }
+}
+
+TEST(BadScript, OnlyARegularFileOfSaneSizeIsRead) {
+  TempDir dir, data;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir.file("big.scn");
+  robustness::writeBytes(big, "wait 1\n");
+  std::filesystem::resize_file(big, app::kMaxScriptBytes + 1);
+  const struct {
+    std::string path, why;
+  } cases[] = {
+      {dir.path().string(), "it is a folder, not a file"},
+      {fifo, "it is not a regular file"},  // no writer: must not block
+      {"/dev/zero", "it is not a regular file"},
+      {big, "it is larger than 8 MB"},
+      {dir.file("missing.scn"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = run({"--headless", "--script", c.path, "--data-dir", data.path().string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "relic-skirmish: cannot read script " + c.path + ": " + c.why + "\n");
+  }
+}
+
+TEST(BadScript, AHeadlessScreenshotFailsInsteadOfPassing) {
+  TempDir dir, data;
+  const std::string script = dir.file("shot.scn");
+  robustness::writeBytes(script, "wait 0.1\nscreenshot " + dir.file("x.png") + "\n");
+  auto r = run({"--headless", "--script", script, "--data-dir", data.path().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, script + ":2: screenshot needs a window; this run is headless\n");
+}
+
+TEST(BadCommandLine, NegativeValuesAndTheEndOfOptions) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> store;  // the store command's words; empty with an error
+    const char* error;
+  } cases[] = {
+      {{"store", "set", "Coin", "-3"}, {"set", "Coin", "-3"}, ""},
+      {{"store", "set", "Coin", "-50", "--data-dir", "d"}, {"set", "Coin", "-50"}, ""},
+      {{"--data-dir", "d", "store", "set", "--", "Coin", "-7"}, {"set", "Coin", "-7"}, ""},
+      {{"store", "--", "set", "Weapon", "--odd"}, {"set", "Weapon", "--odd"}, ""},
+      {{"--", "store", "get", "Coin"}, {"get", "Coin"}, ""},
+      {{"store", "set", "Coin", "-x"}, {}, "unknown option -x"},
+      {{"--", "--headless"}, {}, "unexpected argument --headless"},
+      {{"--seed", "+-1"}, {}, "--seed needs a non-negative integer"},
+      {{"--seed", "-1"}, {}, "--seed needs a non-negative integer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto r = app::parseOptions(c.args);
+    EXPECT_EQ(r.error, c.error);
+    if (!*c.error) EXPECT_EQ(r.options.storeArgs, c.store);
+  }
+  // The store tool reads the value as scripts do.
+  for (const auto& [value, status, stored] :
+       std::vector<std::tuple<std::string, int, int>>{{"+5", 0, 5}, {"-3", 0, -3}, {"+-1", 2, 0}}) {
+    SCOPED_TRACE(value);
+    eng::MemoryStore store;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runStoreCommand({"set", "Coin", value}, store, out, err), status);
+    EXPECT_EQ(store.getInt("Coin"), stored);
+  }
+}
+
+// Output that cannot be written fails the run, with a line saying so.
+TEST(BadOutput, AFullOutputFailsTheRun) {
+  TempDir dir, data;
+  const std::string script = dir.file("ok.scn");
+  robustness::writeBytes(script, "wait 0.5\n");
+  const std::string d = " --data-dir " + data.path().string();
+  const std::string bin = RELIC_BINARY;
+  const struct {
+    std::string command;
+    const char* message;
+  } cases[] = {
+      {bin + " --headless --script " + script + " --trace /dev/full" + d,
+       "cannot write trace /dev/full"},
+      {bin + " --headless --script " + script + " --trace -" + d + " >/dev/full",
+       "cannot write to standard output"},
+      {bin + " --headless --autoplay 1 --skill 1" + d + " >/dev/full",
+       "cannot write to standard output"},
+      {bin + " store list" + d + " >/dev/full", "cannot write to standard output"},
+      {bin + " --help >/dev/full", "cannot write to standard output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string err = dir.file("err");
+    int status = std::system((c.command + " 2>" + err).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string text = robustness::readBytes(err);
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
+}
+
+}  // namespace
