@@ -10,12 +10,17 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
-# --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime.
+# --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime, --package
+# what builds the Debian package and checks it.
 for arg in "$@"; do
   case "$arg" in
     --test) packages+=(xvfb xauth) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --check-tree) packages=(clang-format git) ;;
+    --package)
+      packages+=(dpkg-dev file gzip man-db lintian desktop-file-utils appstream xvfb xauth x11-utils
+        python3)
+      ;;
   esac
 done
 

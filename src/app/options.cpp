@@ -34,7 +34,8 @@ std::string usage() {
          "  --skill S          the bot's timing skill, 0 to 1 (default 0.7)\n"
          "  --ad-app-id ID     the ad service's app identifier\n"
          "  --ad-test-mode B   the ad service's test mode (on/off)\n"
-         "  --help, --version\n";
+         "  --help             this text\n"
+         "  --version          the game's version\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "emblem/emblem.h"
 #include "render/gl.h"
 
 namespace render {
@@ -22,6 +23,16 @@ void fitToDisplay(const WindowConfig& c, int& w, int& h) {
   double s = std::min({1.0, usable.w / static_cast<double>(w), usable.h / static_cast<double>(h)});
   w = std::max(1, static_cast<int>(std::floor(w * s)));
   h = std::max(1, static_cast<int>(std::floor(h * s)));
+}
+
+// The game's emblem as the window's icon, drawn by the same code as the installed icons.
+void setIcon(SDL_Window* win) {
+  emblem::Image icon = emblem::draw(64, emblem::Style::Icon);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                      icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(win, s);
+  SDL_FreeSurface(s);
 }
 
 const char* const kNoDisplay = "; run with --headless to play without a window";
@@ -92,6 +103,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     SDL_Quit();
     return nullptr;
   }
+  setIcon(win);
   SDL_GLContext ctx = SDL_GL_CreateContext(win);
   if (!ctx) {
     error = std::string("OpenGL 3.3 is not available (") + SDL_GetError() + ")" + kNoDisplay;
