@@ -2,7 +2,7 @@
 # Checks that need no build: every C++ file follows .clang-format, and no file includes from a
 # layer above its own. The layers, top to bottom: app; scenes; the game code (battle, level,
 # weapons, services, dressing, which may include each other); data; platform. render sits
-# beside them and includes only platform.
+# beside them and includes only platform and emblem, a leaf that includes nothing of ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --check-tree
@@ -32,8 +32,8 @@ for f in $(git ls-files 'src/*.cpp' 'src/*.h'); do
     dep=${inc%%/*}
     [ "$dep" = "$own" ] && continue
     if [ "$own" = render ]; then
-      [ "$dep" = platform ] && continue
-      echo "layer: $f includes \"$inc\": the front end includes only platform/" >&2
+      [ "$dep" = platform ] || [ "$dep" = emblem ] && continue
+      echo "layer: $f includes \"$inc\": the front end includes only platform/ and emblem/" >&2
       status=1
       continue
     fi
