@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -86,6 +87,8 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
       {"interactable", K::Interactable, 1, 1},
       {"log", K::Log, 1, 1},
       {"event", K::Event, 1, 64},
+      {"sound", K::Sound, 1, 1},
+      {"sound-count", K::SoundCount, 2, 2},
   };
   for (const Form& f : forms) {
     if (name != f.name) continue;
@@ -103,6 +106,12 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
       int32_t v;
       if (key->kind == eng::StoreKind::Int && !parseInt32(rest[1], v))
         return "store key " + rest[0] + " holds an integer";
+    }
+    if ((f.kind == K::Sound || f.kind == K::SoundCount) && !eng::cueFromName(rest[0]))
+      return "unknown sound " + rest[0];
+    if (f.kind == K::SoundCount) {
+      int32_t v;
+      if (!parseInt32(rest[1], v) || v < 0) return "sound-count takes a count";
     }
     if (f.kind == K::Event)
       for (size_t k = 1; k < rest.size(); ++k)
@@ -302,6 +311,7 @@ ScenarioRunner::ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps)
       engine_.runtime.journal.subscribe([this](const std::string& type, const eng::Json& f) {
         if (type == "log") logLines_.push_back(f.value("text", ""));
         if (type == "event") events_.push_back(f);
+        if (type == "sound") sounds_.push_back(f.value("name", ""));
       });
 }
 
@@ -408,6 +418,15 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
       }
       if (!r) say("no such event was logged");
       break;
+    case K::Sound:
+    case K::SoundCount: {
+      auto n = std::count(sounds_.begin(), sounds_.end(), c.args[0]);
+      int32_t want = 0;
+      if (c.kind == K::SoundCount) parseInt32(c.args[1], want);
+      r = c.kind == K::Sound ? n > 0 : n == want;
+      if (!r) say(c.args[0] + " was played " + std::to_string(n) + " times");
+      break;
+    }
   }
   if (c.negate) {
     r = !r;

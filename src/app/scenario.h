@@ -24,7 +24,9 @@ struct Condition {
     Text,
     Interactable,
     Log,
-    Event
+    Event,
+    Sound,
+    SoundCount
   };
   Kind kind = Kind::Scene;
   bool negate = false;
@@ -98,6 +100,7 @@ class ScenarioRunner {
   int subscription_;
   std::vector<std::string> logLines_;
   std::vector<eng::Json> events_;
+  std::vector<std::string> sounds_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The engine core: objects, transforms, behaviours, scenes, time, sequences, random numbers,
 // input and the log.
 #include "platform/core/clock.h"
+#include "platform/core/cue.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"

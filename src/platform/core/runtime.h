@@ -2,6 +2,7 @@
 // The run's shared services: clock, random generator, input, screen, journal, scheduler and
 // scenes. One exists at a time; the engine owns it.
 #include "platform/core/clock.h"
+#include "platform/core/cue.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -25,6 +26,7 @@ class Runtime {
   Input input;
   Screen screen;
   Journal journal;
+  CueHub cues{clock, journal};
   Scheduler scheduler;
   SceneManager scenes;
 };
