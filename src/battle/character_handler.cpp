@@ -43,6 +43,7 @@ void CharacterHandler::onTriggerEnter(Collider& other) {
     tween::fieldOfView(g.fovCamera(), 46.0f, 1.0f).ease(Ease::OutQuart);
   } else if (o.compareTag("Enemy") && !enemy) {
     if (g.action == "DefenceRight") {
+      cue(Cue::Parry, 1.0f, object().transform().position());
       y = Random::range(1, 3);
       CurDefence = "defense" + std::to_string(y);
       anim().setBool("Defense", true);
@@ -54,6 +55,8 @@ void CharacterHandler::onTriggerEnter(Collider& other) {
       }
       invoke("Camera_Z_pos", 0.2f);
     } else if (g.action == "DefenceWrong") {
+      cue(Cue::Hit, 1.0f, object().transform().position());
+      cue(Cue::Death, 1.0f, object().transform().position());
       anim().setBool("Defence", false);
       anim().setBool("Death", true);
       Blood->setActive(true);
@@ -145,6 +148,7 @@ Sequence CharacterHandler::ShowLoseMenu() {
   UIHandler& ui = *UIHandler::UiHandlerCls;
   SceneObject& panel = *ui.UiElemets[0];
   panel.setActive(true);
+  cue(Cue::Lose);
   int lvl = store().getInt(data::key::lvl);
   if (lvl >= 1) panel.child(3).get<Text>()->text = "Level " + std::to_string(int64_t{lvl} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;

@@ -60,8 +60,11 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
   GameHandler& g = *GameHandler::GameHandlerCls;
   UIHandler& ui = *UIHandler::UiHandlerCls;
   bool isBoss = object().transform().root().object().compareTag("bos");
+  const Vec3 at = object().transform().position();
   if (!g.BossFight) {
     if (g.action == "AttackRight") {
+      cue(Cue::Hit, 1.0f, at);
+      cue(Cue::Death, 1.0f, at);
       dead_ = true;
       anim().setBool(Death, true);
       if (Blood) Blood->setActive(true);
@@ -80,12 +83,17 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
         winCameraMove();
       }
     } else if (g.action == "AttackWrong") {
+      cue(Cue::Clash, 1.0f, at);
       block();
       invoke("RevokeIdle", 0.4f);
       Log::line("attacked me with no damage");
     }
   } else if (isBoss && g.bossBlood >= 1) {
     if (g.action == "AttackRight") {
+      // Behind the shield only a perfect blow tells: it knocks the shield off.
+      bool breaksShield = g.PerfectHit_bool && g.Shield;
+      cue(g.Shield && !breaksShield ? Cue::Clash : Cue::Hit, 1.0f, at);
+      if (breaksShield) cue(Cue::ShieldBreak, 1.0f, at);
       block();
       if (g.PerfectHit_bool && g.Shield) {
         g.Shield = false;
@@ -102,6 +110,7 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
       if (g.bossBlood <= 3 && Blood) Blood->setActive(true);
       invoke("RevokeIdle", 0.4f);
     } else if (g.action == "AttackWrong") {
+      cue(Cue::Clash, 1.0f, at);
       block();
       invoke("RevokeIdle", 0.4f);
       Log::line("attacked me with no damage");
@@ -109,6 +118,7 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
   }
   if (g.bossBlood <= 0) {
     Log::line("Boss Is Dead....");
+    cue(Cue::Death, 1.0f, at);
     dead_ = true;
     anim().setBool("Death", true);
     if (Blood) Blood->setActive(true);

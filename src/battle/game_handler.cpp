@@ -91,6 +91,7 @@ void GameHandler::raiseBar(SceneObject& bar, float delay, float normalSpeed, flo
   auto* anim = bar.get<AnimationController>();
   anim->setEnabled(true);
   bar.setActive(true);
+  cue(Cue::NeedleTick);
   tween::scale(bar.transform(), 1.5f, 0.5f).ease(Ease::OutBack).delay(delay);
   if (normal) anim->speed = normalSpeed;
   if (hard) anim->speed = hardSpeed;
@@ -180,9 +181,11 @@ void GameHandler::attackJudgement(SceneObject& bar) {
   ZDistance = -3.5f;
   if (v == battle::Verdict::Wrong && n == 0) Log::line("go to defence mode 0");
   Player->get<CharacterHandler>()->Attack();
+  cue(Cue::Swing, 1.0f, Player->transform().position());
   if (v != battle::Verdict::Wrong) {
     action = "AttackRight";
     if (v == battle::Verdict::Perfect) {
+      cue(Cue::Perfect);
       showClapText();
       PerfectHit_bool = true;
       Give_Coin();
@@ -212,10 +215,14 @@ void GameHandler::defenceJudgement(SceneObject& bar) {
   Clap_txt->get<Text>()->text = "Great Defense!";
   ZDistance = 2.3f;
   EnemyHandler* e = currentEnemyHandler();
+  if (e) cue(Cue::Swing, 0.8f, e->object().transform().position());
   if (v != battle::Verdict::Wrong) {
     if (e) e->Attack();
     action = "DefenceRight";
-    if (v == battle::Verdict::Perfect) showClapText();
+    if (v == battle::Verdict::Perfect) {
+      cue(Cue::Perfect, 0.7f);
+      showClapText();
+    }
   } else {
     Log::line("take damage");
     action = "DefenceWrong";
@@ -250,6 +257,7 @@ void GameHandler::Give_Coin() {
 Sequence GameHandler::SlowMotion() {
   co_await waitRealtime(0.5);
   time().setTimeScale(0.1f);
+  cue(Cue::SlowMotion);
   co_await waitRealtime(0.3);
   time().setTimeScale(1.0f);
 }

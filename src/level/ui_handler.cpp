@@ -189,6 +189,7 @@ void UIHandler::CalculateScore() {
   GameHandler& g = *GameHandler::GameHandlerCls;
   SceneObject& win = *UiElemets[1];
   win.setActive(true);
+  cue(Cue::Win);
   if (s.getInt(data::key::lvl) >= 1)
     textOf(lastChild(win))->text = "Level " + std::to_string(int64_t{s.getInt(data::key::lvl)} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
@@ -239,6 +240,7 @@ Sequence UIHandler::CountCoins() {
   for (;;) {
     if (show > store().getInt(data::key::Coin)) break;
     text->text = std::to_string(show);
+    cue(Cue::Coin, 0.6f);
     ++show;
     if (show == store().getInt(data::key::Coin))
       for (int i = 0; i < 9; ++i)
@@ -300,6 +302,7 @@ void UIHandler::ShowAdForWeapon() {
   if (!name.empty()) {
     store().setString(name, name);
     store().setString(data::key::Weapon, name);
+    cue(Cue::Reward);
   }
   tween::scale(offer.transform(), 0.0f, 0.3f).ease(Ease::OutQuad);
 }

@@ -95,6 +95,7 @@ void Admanager::onAdFinish(const std::string&, AdResult result) {
       UIHandler* ui = UIHandler::UiHandlerCls;
       if (ui) ui->CurrentCoinAmount = s.getInt(data::key::Coin);
       s.setInt(data::key::Coin, data::addClamped(s.getInt(data::key::Coin), 100));
+      cue(Cue::Reward);
       if (ui) startSequence(ui->CountCoins());
       analytics.logEvent("LTV_Ad_Rewarded", "state", "Watched");
       break;

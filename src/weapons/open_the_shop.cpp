@@ -66,6 +66,7 @@ void OpenTheShop::onTriggerEnter(Collider& other) {
   tween::anchorPos(*panel().get<RectTransform>(), kPanelOpen, 1.0f)
       .delay(1.0f)
       .ease(Ease::OutFlash);
+  startSequence(PanelCue());
 
   ProgressStore& s = store();
   int32_t i = s.getInt(data::key::WeaponPrice);
@@ -137,6 +138,7 @@ void OpenTheShop::BuyTheWeapon() {
     s.setString(data::key::Weapon, WeaponName[0]);
     s.setString(name, name);
   }
+  cue(Cue::Purchase);
   startSequence(CountCoins());
 
   if (u.CurrentWeapon) u.CurrentWeapon->setActive(false);
@@ -168,6 +170,13 @@ Sequence OpenTheShop::CountCoins() {
   // The count runs from the old balance down to the new one with no wait between values, so
   // the counter shows the new balance at once.
   u.UiElemets[3]->child(0).get<Text>()->text = std::to_string(u.CurrentCoinAmount);
+  cue(Cue::Coin, 0.6f);
+}
+
+// The panel is heard as it starts to slide in, not when the player enters the room.
+Sequence OpenTheShop::PanelCue() {
+  co_await waitGameTime(1.0);
+  cue(Cue::Panel);
 }
 
 void OpenTheShop::ShowVideoAd_100_Coin_Reward_btn_1() {

@@ -41,6 +41,7 @@ class OpenTheShop : public eng::Behaviour {
   void ShowVideoAd_100_Coin_Reward_btn_2();
   void CloseShop_inSeconds();
   eng::Sequence CountCoins();
+  eng::Sequence PanelCue();
   void CancelWeaponChangeAnim();
 
   eng::SceneObject& door(int i) const;

@@ -267,6 +267,7 @@ void EventSystem::processPress(Scene& scene, const Input& input) {
 
   if (button && button->enabled() && button->interactable && button->object().activeInHierarchy()) {
     setSelected(&button->object());
+    cue(Cue::Click);
     button->click();
   } else {
     setSelected(nullptr);
