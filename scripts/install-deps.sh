@@ -11,9 +11,16 @@ packages=(
   fonts-dejavu-core
 )
 # --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime, --package
-# what builds the Debian package and checks it.
+# what builds the Debian package and checks it; --headless leaves out the window's libraries
+# (for a -DRELIC_WINDOW=OFF build).
 for arg in "$@"; do
   case "$arg" in
+    --headless)
+      window=" libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libegl-dev libpng-dev "
+      kept=()
+      for p in "${packages[@]}"; do [[ "$window" == *" $p "* ]] || kept+=("$p"); done
+      packages=("${kept[@]}")
+      ;;
     --test) packages+=(xvfb xauth) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --check-tree) packages=(clang-format git) ;;
