@@ -82,9 +82,17 @@ struct Walker {
     std::copy_n(glm::value_ptr(world), 16, inst.model);
     glm::mat3 n = glm::inverseTranspose(glm::mat3(world));
     std::copy_n(glm::value_ptr(n), 9, inst.normal);
-    inst.color[0] = m.color.r, inst.color[1] = m.color.g, inst.color[2] = m.color.b;
-    inst.color[3] = m.color.a;
-    inst.unlit = m.unlit ? 1.0f : 0.0f;
+    eng::Color c = m.color;
+    float unlit = m.unlit ? 1.0f : 0.0f;
+    if (m.flash > 0) {
+      // A flash is drawn toward a warm white, partly unlit so it shows on the shaded side too.
+      float f = std::min(1.0f, m.flash);
+      c = {c.r + (1 - c.r) * f, c.g + (0.96f - c.g) * f, c.b + (0.85f - c.b) * f, c.a};
+      unlit = std::max(unlit, 0.7f * f);
+    }
+    inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b;
+    inst.color[3] = c.a;
+    inst.unlit = unlit;
     if (m.castsShadow) {
       float r = 0.5f * std::max(glm::length(Vec3(world[0])), glm::length(Vec3(world[2])));
       shadow(Vec3(world[3]), r);
@@ -157,7 +165,49 @@ void addParticles(eng::Scene& scene, Vec3 eye, Vec3 camRight, Vec3 camUp, SceneL
   }
 }
 
+// The corners of every mesh's box under o (its own included), in world space.
+void meshCorners(const eng::SceneObject& o, const Mat4& parent, std::vector<Vec3>& out) {
+  if (!o.activeInHierarchy() || o.destroyed()) return;
+  Mat4 world = parent * o.transform().localMatrix();
+  if (const auto* m = o.get<eng::MeshRenderer>(); m && m->enabled())
+    for (int k = 0; k < 8; ++k) {
+      eng::Vec4 c((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f, 1);
+      out.push_back(Vec3(world * c));
+    }
+  for (int i = 0; i < o.childCount(); ++i) meshCorners(o.child(i), world, out);
+}
+
 }  // namespace
+
+Mat4 keepInFrame(const Mat4& projection, const Mat4& view, const std::vector<Vec3>& points,
+                 float margin) {
+  float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+  Mat4 pv = projection * view;
+  int seen = 0;
+  for (const Vec3& p : points) {
+    eng::Vec4 c = pv * eng::Vec4(p, 1);
+    if (c.w <= 1e-4f) continue;  // behind the eye: no place on the screen to keep
+    ++seen;
+    for (int a = 0; a < 2; ++a) {
+      lo[a] = std::min(lo[a], c[a] / c.w);
+      hi[a] = std::max(hi[a], c[a] / c.w);
+    }
+  }
+  if (seen == 0) return projection;
+  float edge = 1 - std::clamp(margin, 0.0f, 0.9f);
+  float shift[2] = {0, 0};
+  for (int a = 0; a < 2; ++a) {
+    if (hi[a] - lo[a] > 2 * edge)
+      shift[a] = -(lo[a] + hi[a]) / 2;  // too big to fit: centred
+    else if (lo[a] < -edge)
+      shift[a] = -edge - lo[a];
+    else if (hi[a] > edge)
+      shift[a] = edge - hi[a];
+  }
+  if (shift[0] == 0 && shift[1] == 0) return projection;
+  // A shift in device coordinates after the divide: clip x += shift * w.
+  return glm::translate(Mat4(1), Vec3(shift[0], shift[1], 0)) * projection;
+}
 
 size_t SceneList::meshCount() const {
   size_t n = 0;
@@ -191,13 +241,20 @@ void collectScene(eng::Scene& scene, int width, int height, SceneList& out) {
   const eng::Transform& t = cam->transform();
   eng::Quat rot = t.rotation();
   Vec3 forward = rot * eng::kForward, up = rot * eng::kUp;
-  out.eye = t.position();
+  out.eye = t.position() + cam->drawOffset;
   out.view = mirroredView(out.eye, forward, up);
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   float nearClip = std::max(0.01f, cam->nearClip);
   float farClip = std::max(nearClip + 0.1f, cam->farClip);
   out.projection = glm::perspective(glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f)),
                                     aspect, nearClip, farClip);
+  if (const eng::SceneObject* keep = cam->keepInView; keep && !keep->destroyed()) {
+    static thread_local std::vector<Vec3> corners;
+    corners.clear();
+    const eng::Transform* parent = keep->transform().parent();
+    meshCorners(*keep, parent ? parent->localToWorld() : Mat4(1), corners);
+    out.projection = keepInFrame(out.projection, out.view, corners, cam->keepInViewMargin);
+  }
 
   float fovY = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));
   Walker walker{out, static_cast<float>(height) / (2 * std::tan(fovY / 2))};

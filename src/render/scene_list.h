@@ -55,6 +55,12 @@ struct SceneList {
 // first of equals). Null when the scene has none.
 eng::Camera* drawingCamera(eng::Scene& scene);
 
+// The projection shifted sideways and up or down (a lens shift, no turn of the view) so that
+// every point in front of the eye lands inside the frame, `margin` of the half-frame from its
+// edges; a set too big for the frame is centred. Unchanged when the points already fit.
+eng::Mat4 keepInFrame(const eng::Mat4& projection, const eng::Mat4& view,
+                      const std::vector<eng::Vec3>& points, float margin);
+
 // Fills `out` (reusing its storage) for a drawable of width x height pixels.
 void collectScene(eng::Scene& scene, int width, int height, SceneList& out);
 

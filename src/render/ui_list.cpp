@@ -90,6 +90,39 @@ void placeText(UiList& out, const eng::Mat4& m, Vec4 r, const std::string& str, 
   out.texts.push_back({str, px, bold});
 }
 
+// The product of the drawing-only alphas of o and its parents.
+float drawAlphaOf(const eng::SceneObject& o) {
+  float a = 1;
+  for (const eng::SceneObject* p = &o; p; p = p->parent())
+    if (const auto* rt = p->get<eng::RectTransform>()) a *= rt->drawAlpha;
+  return std::clamp(a, 0.0f, 1.0f);
+}
+
+// An outline as copies of the glyphs around them, and a shadow below: a handful of text-sized
+// quads from the same texture, so it costs no extra draw call and no full-screen pass.
+void placeOutline(UiList& out, size_t mainItem, float width, Color outline) {
+  const UiItem main = out.items[mainItem];
+  const UiText t = out.texts[static_cast<size_t>(main.text)];
+  out.items.pop_back();
+  out.texts.pop_back();
+  static const float kDirs[9][2] = {
+      {1, 0},        {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
+      {-1, 0},       {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f},
+      {0.35f, -1.6f}};
+  for (const auto& d : kDirs) {
+    UiItem copy = main;
+    copy.color = outline;
+    copy.text = static_cast<int>(out.texts.size());
+    for (auto& c : copy.corner) c += Vec2(d[0], d[1]) * width;
+    out.items.push_back(copy);
+    out.texts.push_back(t);
+  }
+  UiItem top = main;
+  top.text = static_cast<int>(out.texts.size());
+  out.items.push_back(top);
+  out.texts.push_back(t);
+}
+
 }  // namespace
 
 void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& measure,
@@ -101,6 +134,7 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
       const auto* rt = o.get<eng::RectTransform>();
       if (!rt) return;
       Color color = g.color();
+      color.a *= drawAlphaOf(o);
       if (color.a <= 0.002f) return;
       eng::Mat4 m = o.transform().localToWorld();
       Vec4 r = rt->rect();
@@ -122,8 +156,15 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
         if (item.half.x < 0.01f || item.half.y < 0.01f) return;
         out.items.push_back(item);
       } else if (auto* text = dynamic_cast<eng::Text*>(&g)) {
+        size_t before = out.items.size();
         placeText(out, m, r, text->text, text->fontSize, canvasScale, text->bold, color,
                   text->align, measure);
+        if (text->outlineWidth > 0 && out.items.size() == before + 1) {
+          Color outline = text->outlineColor;
+          outline.a *= color.a;
+          float px = text->outlineWidth * out.items.back().unit;
+          placeOutline(out, before, std::max(1.0f, px), outline);
+        }
       }
     });
   }

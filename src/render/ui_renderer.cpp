@@ -130,7 +130,10 @@ void main() {
     c *= 1.0 + 0.1 * (p.y / h.y);
     c *= mix(0.78, 1.0, smoothstep(-h.y, -h.y + 6.0 * unit, p.y));
   } else if (shape == 2) {
-    a = cover(length(p) - R);
+    // An ellipse filling the rectangle, so a circle scaled unevenly shows both sizes.
+    float k0 = length(p / h);
+    float k1 = length(p / (h * h));
+    a = cover(k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -R);
   } else if (shape == 3) {
     a = cover(abs(length(p) - R * 0.86) - R * 0.14);
   } else {

@@ -186,8 +186,9 @@ SceneObject& buildTheme(eng::Scene& s, SceneObject& group, const Palette& p, int
       rock(s, theme, "NearRock" + std::to_string(i), {3.2f, 0, z + 1}, darker(p.ground, 0.8f),
            0.4f);
   }
-  // The removable prop: an arch over the track near the start.
-  SceneObject& arch = node(s, &theme, "Arch", {0, 0, 6});
+  // The removable prop: an arch near the start, standing beside the track on the far side
+  // and turned to face the camera, so that none of it passes between the camera and the hero.
+  SceneObject& arch = node(s, &theme, "Arch", {-3.2f, 0, 6}, {0, 90, 0});
   mesh(s, &arch, "PostL", Shape::Box, {-2.3f, 2, 0}, {0.6f, 4, 0.6f}, p.stone);
   mesh(s, &arch, "PostR", Shape::Box, {2.3f, 2, 0}, {0.6f, 4, 0.6f}, p.stone);
   mesh(s, &arch, "Lintel", Shape::Box, {0, 4.2f, 0}, {5.4f, 0.6f, 0.8f}, darker(p.stone, 0.9f));

@@ -5,6 +5,7 @@
 #include "data/weapons.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
+#include "scenes/duel_presentation.h"
 #include "scenes/shop.h"
 
 namespace scenes {
@@ -17,6 +18,9 @@ const Color kGold{1, 0.82f, 0.25f, 1};
 const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
 const Color kBlueButton{0.2f, 0.45f, 0.85f, 1};
 const Color kRedButton{0.85f, 0.3f, 0.25f, 1};
+const Color kEdgeMark{0.1f, 0.06f, 0.1f, 1};
+// Outlines of the headline texts, in canvas units.
+constexpr float kHeadlineOutline = 3.5f, kSmallOutline = 2.5f;
 
 constexpr float kBarWidth = battle::kNeedleMax - battle::kNeedleMin;
 constexpr float kBarHeight = 56;
@@ -52,9 +56,9 @@ std::shared_ptr<const eng::AnimatorAsset> needleSweep(int needleChild) {
 
 SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 anchor,
                        Vec2 pos, Vec2 size, const std::string& str, float fontSize,
-                       Color color = {1, 1, 1, 1}) {
+                       Color color = {1, 1, 1, 1}, float outline = 0) {
   SceneObject& o = rect(s, &parent, name, anchor, pos, size);
-  text(o, str, fontSize, color);
+  text(o, str, fontSize, color).outlineWidth = outline;
   return o;
 }
 
@@ -66,19 +70,19 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
   std::string name = std::string(attack ? "AttackBar" : "DefenceBar") + std::to_string(index);
   SceneObject& bar =
       rect(s, &canvas, name, {0.5f, 0.5f}, {0, kTimingBarY}, {kBarWidth, kBarHeight});
-  // Children 0 to 6 (and 7 on a defence bar) are the bar's look; the needle comes last.
+  // Children 0 to 6 (and 7 on a defence bar) are the bar's look, then the needle; the marks and
+  // the flash come after it, so the needle keeps its place.
   image(rect(s, &bar, "Frame", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 10, kBarHeight + 16}),
         sprite("rounded"), {0.08f, 0.06f, 0.1f, 0.9f});
-  zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, {0.85f, 0.18f, 0.16f, 1},
-       kBarHeight);
-  zone(s, bar, "Right", w.right.lo.value, w.right.hi.value, {0.2f, 0.78f, 0.3f, 1}, kBarHeight);
-  zone(s, bar, "Perfect", w.perfect.lo.value, w.perfect.hi.value, {1, 0.8f, 0.15f, 1}, kBarHeight);
+  zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, kWrongZone, kBarHeight);
+  zone(s, bar, "Right", w.right.lo.value, w.right.hi.value, kRightZone, kBarHeight);
+  zone(s, bar, "Perfect", w.perfect.lo.value, w.perfect.hi.value, kPerfectZone, kBarHeight);
   image(rect(s, &bar, "CapL", {0.5f, 0.5f}, {battle::kNeedleMin - 9, 0}, {14, kBarHeight + 20}),
         sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
   image(rect(s, &bar, "CapR", {0.5f, 0.5f}, {battle::kNeedleMax + 9, 0}, {14, kBarHeight + 20}),
         sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
   panelText(s, bar, "Label", {0.5f, 0.5f}, {0, 62}, {kBarWidth, 50}, attack ? "ATTACK!" : "DEFEND!",
-            38, attack ? Color{1, 0.9f, 0.6f, 1} : Color{0.7f, 0.85f, 1, 1});
+            38, attack ? Color{1, 0.9f, 0.6f, 1} : Color{0.7f, 0.85f, 1, 1}, kHeadlineOutline);
   if (!attack)
     image(rect(s, &bar, "ShieldIcon", {0.5f, 0.5f}, {-kBarWidth / 2 - 52, 0}, {56, 56}),
           sprite("circle"), {0.5f, 0.7f, 1, 1});
@@ -86,7 +90,18 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
       rect(s, &bar, "Needle", {0.5f, 0.5f}, {battle::kNeedleMin, 0}, {8, kBarHeight + 28});
   image(needle, sprite("rect"), {1, 1, 1, 1});
   int needleChild = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
-  (void)needleChild;
+  // Marks that tell the zones apart without their colours: the gold window's edges stand out
+  // above and below the bar like notches, the green window's edges are thin lines.
+  for (float x : {w.perfect.lo.value, w.perfect.hi.value})
+    image(rect(s, &bar, "PerfectEdge", {0.5f, 0.5f}, {x, 0}, {4, kBarHeight + 14}), sprite("rect"),
+          kEdgeMark);
+  for (float x : {w.right.lo.value, w.right.hi.value})
+    image(rect(s, &bar, "RightEdge", {0.5f, 0.5f}, {x, 0}, {2, kBarHeight}), sprite("rect"),
+          kEdgeMark);
+  // The flash of a judged press, drawn only by the duel's presentation.
+  image(rect(s, &bar, "Flash", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 10, kBarHeight + 16}),
+        sprite("rounded"), {1, 1, 1, 1})
+      .raycastTarget = false;
   auto& anim = bar.add<eng::AnimationController>();
   anim.asset = needleSweep(needleChild);
   bar.setActive(false);
@@ -119,26 +134,27 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
     game.UIDefenceBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, false, i);
 
   // Judgement text, perfect-hit popup, boss health bar.
-  SceneObject& clap = panelText(s, canvas, "ClapText", {0.5f, 0.5f}, {0, 420}, {600, 90},
-                                "Perfect Hit!", 64, kGold);
+  SceneObject& clap = panelText(s, canvas, "ClapText", {0.5f, 0.5f}, {kClapTextX, kClapTextY},
+                                {440, 90}, "Perfect Hit!", 64, kGold, kHeadlineOutline);
   clap.transform().setLocalScale({0, 0, 0});
   game.Clap_txt = &clap;
-  SceneObject& popup = rect(s, &canvas, "PerfectPopup", {0.5f, 0.5f}, {0, 120}, {300, 150});
+  SceneObject& popup =
+      rect(s, &canvas, "PerfectPopup", {0.5f, 0.5f}, {kPopupX, kPopupY}, {230, 115});
   image(popup, sprite("star"), {1, 0.85f, 0.25f, 1});
-  panelText(s, popup, "PerfectLabel", {0.5f, 0.5f}, {0, 18}, {280, 50}, "PERFECT", 40,
+  panelText(s, popup, "PerfectLabel", {0.5f, 0.5f}, {0, 14}, {210, 38}, "PERFECT", 30,
             {0.35f, 0.18f, 0.05f, 1});
-  SceneObject& gift = panelText(s, popup, "GiftCoinText", {0.5f, 0.5f}, {0, -30}, {200, 50}, "+25",
-                                40, {0.35f, 0.18f, 0.05f, 1});
+  SceneObject& gift = panelText(s, popup, "GiftCoinText", {0.5f, 0.5f}, {0, -23}, {150, 38}, "+25",
+                                30, {0.35f, 0.18f, 0.05f, 1});
   game.Gift_Coin_txt = gift.get<eng::Text>();
   popup.transform().setLocalScale({0, 0, 0});
-  SceneObject& boss = rect(s, &canvas, "BossHealthBar", {0.5f, 1}, {0, -250}, {460, 40});
+  SceneObject& boss = rect(s, &canvas, "BossHealthBar", {0.5f, 1}, {0, kBossBarTop}, {460, 40});
   image(rect(s, &boss, "Back", {0.5f, 0.5f}, {0, 0}, {470, 50}), sprite("rounded"),
         {0.1f, 0.05f, 0.05f, 0.9f});
   auto& fillImg = image(rect(s, &boss, "Fill", {0.5f, 0.5f}, {0, 0}, {450, 32}), sprite("rect"),
                         {0.85f, 0.12f, 0.12f, 1});
   fillImg.filled = true;
-  panelText(s, boss, "BossLabel", {0.5f, 0.5f}, {0, 42}, {300, 40}, "BOSS", 32,
-            {1, 0.85f, 0.8f, 1});
+  panelText(s, boss, "BossLabel", {0.5f, 0.5f}, {0, 46}, {300, 40}, "BOSS", 32, {1, 0.85f, 0.8f, 1},
+            kSmallOutline);
   boss.setActive(false);
   ui.BossHealthBar = &boss;
 
@@ -148,11 +164,12 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
       false;
   SceneObject& title = rect(s, &start, "Title", {0.5f, 0.5f}, {0, 330}, {620, 150});
   image(title, sprite("rounded"), kPlate);
-  text(title, "RELIC SKIRMISH", 62, kGold);
-  button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110}, "TAP TO FIGHT",
-         kGreenButton)
-      .get<eng::Button>()
-      ->addListener([&ui] { ui.StartTheGame(); });
+  // The title's words sit on a child of the plate and fade with it (the start panel's fade
+  // walks the plates).
+  text(fill(s, &title, "TitleText"), "RELIC SKIRMISH", 62, kGold);
+  SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110},
+                                    "TAP TO FIGHT", kGreenButton);
+  startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), {0.3f, 0.2f, 0.1f, 0.85f});
   text(startLevel, "LEVEL 1", 40, {1, 1, 1, 1});
@@ -245,6 +262,42 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   ui.LoadingScreen = &loading;
 
   ui.UiElemets = {&lose, &win, &start, &coins, &popup};
+
+  // The duel's presentation: the verdict stamp, the shield's line and the first level's hint
+  // in places of their own, the impact sparks, and the behaviour that draws them.
+  SceneObject& stamp = panelText(s, canvas, "VerdictStamp", {0.5f, 0.5f}, {0, kStampY}, {520, 70},
+                                 "", 56, kGold, kHeadlineOutline);
+  SceneObject& shieldLine =
+      panelText(s, canvas, "ShieldLine", {0.5f, 0.5f}, {0, kShieldLineY}, {680, 50},
+                "Only a gold hit breaks the shield!", 30, kGold, kSmallOutline);
+  SceneObject& hint =
+      panelText(s, canvas, "TapHint", {0.5f, 0.5f}, {0, kStampY}, {680, 60},
+                "Tap when the needle is in the green", 34, {1, 1, 1, 1}, kSmallOutline);
+  SceneObject& fx = s.create("DuelPresentation");
+  auto& show = fx.add<DuelPresentation>();
+  for (int i = 0; i < 3; ++i) {
+    show.bars[static_cast<size_t>(i)] = game.UIAttackBar[static_cast<size_t>(i)];
+    show.bars[static_cast<size_t>(3 + i)] = game.UIDefenceBar[static_cast<size_t>(i)];
+  }
+  show.stamp = &stamp;
+  show.shieldLine = &shieldLine;
+  show.hint = &hint;
+  SceneObject& sparks = s.create("ImpactSparks");
+  auto& ps = sparks.add<eng::ParticleSystem>();
+  ps.looping = false;
+  ps.rate = 0;
+  ps.burst = 18;
+  ps.duration = 0.05f;
+  ps.lifetime = 0.35f;
+  ps.startSpeed = 5;
+  ps.startSize = 0.07f;
+  ps.spread = 1.2f;
+  ps.direction = {0, 0.6f, 0};
+  ps.gravity = {0, -9, 0};
+  ps.boxSize = {0.1f, 0.1f, 0.1f};
+  show.sparks = &ps;
+  show.fadeWith = {{&title.child(0), title.get<eng::Image>()},
+                   {&startButton.child(0), startButton.get<eng::Image>()}};
   return canvas;
 }
 

@@ -9,7 +9,20 @@ namespace scenes {
 // popups, and their wiring into the level-flow object and the battle controller.
 SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game);
 // Where the timing bars stand: their centre's height above the canvas centre, in canvas units.
-inline constexpr float kTimingBarY = 220;
-// A timing bar: its zone images placed from the judgement table, the needle at its last child.
+// Below the fighters, so that no bar hides a head and the thumb is close.
+inline constexpr float kTimingBarY = -410;
+// The zone colours of the timing bars, which the verdict stamps share.
+inline const Color kWrongZone{0.85f, 0.18f, 0.16f, 1};
+inline const Color kRightZone{0.2f, 0.78f, 0.3f, 1};
+inline const Color kPerfectZone{1, 0.8f, 0.15f, 1};
+// The fight HUD's places (centres, canvas units from the canvas centre, y up); each piece has
+// its own, so none covers another.
+inline constexpr float kClapTextX = -110, kClapTextY = 290;
+inline constexpr float kPopupX = 235, kPopupY = 290;
+inline constexpr float kBossBarTop = -262;  // from the top of the canvas
+inline constexpr float kStampY = -228;
+inline constexpr float kShieldLineY = -510;
+// A timing bar: its zone images placed from the judgement table, the needle at child 7 of an
+// attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
 SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index);
 }  // namespace scenes

@@ -52,7 +52,9 @@ void buildGameplay(eng::Scene& s) {
   ui.environments = buildEnvironments(s);
   ui.Backgrounds = buildBackgrounds(s);
 
-  buildPlayer(s);
+  // The picture keeps the hero in frame (a lens shift of the drawing only) wherever the
+  // game's camera offsets and tweens put the camera: at the start, in jumps, on the lose panel.
+  view.keepInView = &buildPlayer(s);
   for (int i = 0; i < 3; ++i)
     ui.Enemy[static_cast<size_t>(i)] = &buildEnemyGroup(s, i, track::kEnemyPositions[i]);
   ui.Enemy[3] = &buildBoss(s, track::kBossPosition);

@@ -86,6 +86,11 @@ class RectTransform : public Component {
   // Whether a screen point (origin top left) falls inside the rectangle, edges included.
   bool containsScreenPoint(Vec2 screen) const;
 
+  // Drawing only: the front end multiplies the alpha of this rectangle and of everything below
+  // it by this. Presses, active flags, colours and tweens are untouched, so presentation code
+  // can hide or fade a piece of the screen without changing what the game knows about it.
+  float drawAlpha = 1;
+
  private:
   Vec2 anchorReference() const;  // the anchor point in the parent's pivot-centred units
 };
@@ -168,6 +173,10 @@ class Text : public Graphic {
   float fontSize = 40;
   enum class Align { Left, Center, Right } align = Align::Center;
   bool bold = false;
+  // Drawing only: an outline of this width (canvas units) around the glyphs and a drop shadow
+  // below them, in outlineColor, so the text reads over any background. 0: none.
+  float outlineWidth = 0;
+  Color outlineColor{0.05f, 0.04f, 0.08f, 1};
 };
 
 // ---- Buttons and presses --------------------------------------------------------------------

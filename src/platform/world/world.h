@@ -24,6 +24,14 @@ class Camera : public Component {
   // The first active, enabled camera on an object tagged "MainCamera" in the active scene.
   static Camera* main();
 
+  // Drawing only (the front end reads these; the camera's transform and its tweens are left
+  // alone). drawOffset moves the eye in world space, for a kick on impact. keepInView names an
+  // object whose meshes the picture keeps inside the frame, by shifting the projection (a lens
+  // shift), with keepInViewMargin of the half-frame left free at the edges.
+  Vec3 drawOffset{0, 0, 0};
+  SceneObject* keepInView = nullptr;
+  float keepInViewMargin = 0.08f;
+
   std::type_index registryType() const override { return typeid(Camera); }
 
  private:
@@ -38,6 +46,8 @@ class MeshRenderer : public Component {
   // Lit flat-shaded, or drawn in its own colour (sky, glow).
   bool unlit = false;
   bool castsShadow = false;
+  // Drawing only: 0 to 1, how far the mesh is drawn toward a bright flash (a struck fighter).
+  float flash = 0;
   // For cylinders, cones, spheres and tori: sides around.
   int segments = 12;
 };
