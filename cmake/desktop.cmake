@@ -17,8 +17,13 @@ if(TARGET test_emblem)
   target_link_libraries(test_emblem PRIVATE relic_emblem)
 endif()
 
-# A cross build (the browser build) runs no tool it builds and installs no desktop files.
+# A cross build (the browser build) runs no tool it builds and installs no desktop files; a
+# headless-only build is no desktop game.
 if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+if(NOT RELIC_HAVE_WINDOW)
+  message(STATUS "No window front end: no menu entry, icons or package to install")
   return()
 endif()
 
