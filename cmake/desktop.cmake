@@ -65,6 +65,14 @@ endforeach()
 string(STRIP "${RELIC_DESCRIPTION_XML}" RELIC_DESCRIPTION_XML)
 set(RELIC_DESCRIPTION_XML "    ${RELIC_DESCRIPTION_XML}")
 
+# Software centres show the newest release of the metadata as the version: a new version needs
+# its entry there.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/metainfo.xml.in _meta)
+string(FIND "${_meta}" "<release version=\"${PROJECT_VERSION}\"" _at)
+if(_at EQUAL -1)
+  message(FATAL_ERROR "packaging/metainfo.xml.in has no <release> entry for ${PROJECT_VERSION}")
+endif()
+
 set(_out ${CMAKE_BINARY_DIR}/desktop)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/relic-skirmish.desktop.in
                ${_out}/${RELIC_APP_ID}.desktop @ONLY)
