@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string original(reinterpret_cast<const char*>(file), fileSize);
 
   {
-    auto opened = eng::openSqliteStore(db.string(), {.busyTimeoutMs = 0});
+    auto opened =
+        eng::openSqliteStore(db.string(), {.busyTimeoutMs = 0, .readOnly = false, .kindOf = {}});
     if (!opened.store) std::fprintf(stderr, "no store: %s\n", opened.error.c_str());
     check(opened.store != nullptr);
     eng::ProgressStore& s = *opened.store;
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       s.setString("Weapon", "Axe_2");
     }
   }
-  auto again = eng::openSqliteStore(db.string(), {.busyTimeoutMs = 0});
+  auto again =
+      eng::openSqliteStore(db.string(), {.busyTimeoutMs = 0, .readOnly = false, .kindOf = {}});
   if (!again.store || !again.warnings.empty())
     std::fprintf(stderr, "reopening: %s\n",
                  again.store ? again.warnings[0].c_str() : again.error.c_str());

@@ -1,13 +1,19 @@
 #include "app/data_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
+
+#include "data/keys.h"
 
 namespace app {
 
@@ -76,8 +82,48 @@ std::string storePath(const std::string& dataDir) {
   return (fs::path(dataDir) / kStoreFileName).string();
 }
 
-eng::StoreOpenResult openProgressStore(const std::string& dataDir) {
-  return eng::openSqliteStore(storePath(dataDir));
+eng::StoreOpenResult openProgressStore(const std::string& dataDir, bool readOnly) {
+  eng::SqliteStoreOptions options;
+  options.readOnly = readOnly;
+  options.kindOf = [](const std::string& key) -> std::optional<eng::StoreKind> {
+    if (const data::KeyInfo* k = data::findKey(key)) return k->kind;
+    return std::nullopt;
+  };
+  return eng::openSqliteStore(storePath(dataDir), options);
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DataDirLockResult lockDataDir(const std::string& dataDir, int waitMs) {
+  DataDirLockResult r;
+  const std::string path = (fs::path(dataDir) / kLockFileName).string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    r.error = "cannot use the data folder " + dataDir + ": " + std::strerror(errno);
+    return r;
+  }
+  for (int waited = 0;; waited += 50) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    const int e = errno;
+    if (e == EINTR) continue;
+    if (e != EWOULDBLOCK) {
+      // A file system without locks (some network mounts): play on, as before there was one.
+      if (e == ENOLCK || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) break;
+      ::close(fd);
+      r.error = "cannot use the data folder " + dataDir + ": " + std::strerror(e);
+      return r;
+    }
+    if (waited >= waitMs) {
+      ::close(fd);
+      r.error = "another copy of the game is using the progress in " + dataDir + "; close it first";
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  r.lock = std::make_unique<DataDirLock>(fd);
+  return r;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The data folder: where the progress store and the run's files live.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/store/store.h"
@@ -28,7 +29,33 @@ DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env = p
 inline constexpr char kStoreFileName[] = "progress.db";
 std::string storePath(const std::string& dataDir);
 
-// The progress store of a prepared data folder.
-eng::StoreOpenResult openProgressStore(const std::string& dataDir);
+// The progress store of a prepared data folder, with the game's key set: a row of a known key
+// in the other kind breaks its key's rules. readOnly: only look (see SqliteStoreOptions).
+eng::StoreOpenResult openProgressStore(const std::string& dataDir, bool readOnly = false);
+
+// The data folder held by one copy of the game: an advisory lock on a file beside the store,
+// which the system releases when the process ends, however it ends, so a killed game never
+// locks the player out. A second copy would play on the same progress and make the level
+// cycle drift.
+class DataDirLock {
+ public:
+  explicit DataDirLock(int fd) : fd_(fd) {}
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+inline constexpr char kLockFileName[] = "progress.lock";
+
+struct DataDirLockResult {
+  std::unique_ptr<DataDirLock> lock;  // null when error is set
+  std::string error;                  // one line
+};
+
+// Takes the folder's lock, waiting up to waitMs for another copy to let go.
+DataDirLockResult lockDataDir(const std::string& dataDir, int waitMs = 0);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/save_report.h"
 #include "app/scenario.h"
 #include "app/session.h"
 #include "app/trace.h"
@@ -33,15 +34,18 @@ int runScriptHeadless(const Options& options) {
   ScenarioRunner::Hooks hooks;
   hooks.frame = [&] { engine.frame(step, true); };
   ScenarioRunner runner(engine, hooks, options.fps);
+  SaveFailureReport saves(engine, std::cerr);
   session->boot();
   auto failure = runner.run(script);
+  // A save that failed fails the run, unless the script looked for it.
+  const bool unsaved = saves.failures() > 0 && !runner.saveFailureExpected();
   if (trace) trace->writeEnd();
   trace.reset();
   std::string traceError;
   const bool traceWritten = traceOut.finish(traceError);
   if (failure) std::cerr << *failure << '\n';
   if (!traceWritten) std::cerr << traceError << '\n';
-  return failure || !traceWritten ? 1 : 0;
+  return failure || !traceWritten || unsaved ? 1 : 0;
 }
 
 int runHeadlessStart(const Options& options) {

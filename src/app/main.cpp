@@ -38,7 +38,15 @@ int run(const std::vector<std::string>& args) {
         std::cerr << "relic-skirmish: " << dir.error << '\n';
         return 1;
       }
-      auto opened = app::openProgressStore(dir.path);
+      // A store command waits a moment for a game that is just closing.
+      auto locked = app::lockDataDir(dir.path, 2000);
+      if (!locked.lock) {
+        std::cerr << "relic-skirmish: " << locked.error << '\n';
+        return 1;
+      }
+      // Looking never changes the store, not even to repair it.
+      const bool onlyLook = !o.storeArgs.empty() && o.storeArgs[0] != "set";
+      auto opened = app::openProgressStore(dir.path, onlyLook);
       if (!opened.store) {
         std::cerr << "relic-skirmish: " << opened.error << '\n';
         return 1;

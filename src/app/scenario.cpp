@@ -89,6 +89,7 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
       {"event", K::Event, 1, 64},
       {"sound", K::Sound, 1, 1},
       {"sound-count", K::SoundCount, 2, 2},
+      {"save-failed", K::SaveFailed, 0, 0},
   };
   for (const Form& f : forms) {
     if (name != f.name) continue;
@@ -312,6 +313,7 @@ ScenarioRunner::ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps)
         if (type == "log") logLines_.push_back(f.value("text", ""));
         if (type == "event") events_.push_back(f);
         if (type == "sound") sounds_.push_back(f.value("name", ""));
+        if (type == "store-rollback") ++saveFailures_;
       });
 }
 
@@ -427,6 +429,10 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
       if (!r) say(c.args[0] + " was played " + std::to_string(n) + " times");
       break;
     }
+    case K::SaveFailed:
+      r = saveFailures_ > 0;
+      if (!r) say("no save has failed");
+      break;
   }
   if (c.negate) {
     r = !r;
@@ -442,6 +448,10 @@ std::optional<std::string> ScenarioRunner::run(const Script& script) {
   return std::nullopt;
 }
 
+void ScenarioRunner::noteExpected(const Condition& c) {
+  if (c.kind == Condition::Kind::SaveFailed && !c.negate) saveFailureExpected_ = true;
+}
+
 std::optional<std::string> ScenarioRunner::execute(const Command& c) {
   using K = Command::Kind;
   auto frames = [&](double seconds) { return static_cast<long>(std::llround(seconds * fps_)); };
@@ -453,7 +463,10 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
       long limit = frames(c.seconds);
       std::string why;
       for (long i = 0;; ++i) {
-        if (holds(c.condition, &why)) return std::nullopt;
+        if (holds(c.condition, &why)) {
+          noteExpected(c.condition);
+          return std::nullopt;
+        }
         if (i >= limit) break;
         hooks_.frame();
       }
@@ -522,6 +535,7 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
     case K::Expect: {
       std::string why;
       if (!holds(c.condition, &why)) return "expectation failed: " + why;
+      noteExpected(c.condition);
       return std::nullopt;
     }
     case K::Screenshot:

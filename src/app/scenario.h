@@ -26,7 +26,8 @@ struct Condition {
     Log,
     Event,
     Sound,
-    SoundCount
+    SoundCount,
+    SaveFailed
   };
   Kind kind = Kind::Scene;
   bool negate = false;
@@ -91,9 +92,13 @@ class ScenarioRunner {
   std::optional<std::string> run(const Script& script);
   // Whether the condition holds now; on a condition that cannot be evaluated, why not.
   bool holds(const Condition& c, std::string* why = nullptr) const;
+  // Whether a line of the script found a failed save (`expect save-failed`): the run expected
+  // it, so the failure does not fail the run.
+  bool saveFailureExpected() const { return saveFailureExpected_; }
 
  private:
   std::optional<std::string> execute(const Command& c);
+  void noteExpected(const Condition& c);
   eng::Engine& engine_;
   Hooks hooks_;
   int fps_;
@@ -101,6 +106,8 @@ class ScenarioRunner {
   std::vector<std::string> logLines_;
   std::vector<eng::Json> events_;
   std::vector<std::string> sounds_;
+  int saveFailures_ = 0;
+  bool saveFailureExpected_ = false;
 };
 
 }  // namespace app

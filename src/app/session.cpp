@@ -18,6 +18,12 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
     return nullptr;
   }
   s->dataDir_ = dir.path;
+  auto locked = lockDataDir(s->dataDir_);
+  if (!locked.lock) {
+    error = locked.error;
+    return nullptr;
+  }
+  s->lock_ = std::move(locked.lock);
   auto opened = openProgressStore(s->dataDir_);
   if (!opened.store) {
     error = opened.error;
@@ -42,6 +48,7 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
 Session::~Session() {
   engine_.reset();
   store_.reset();
+  lock_.reset();
 }
 
 void Session::boot() { engine_->boot(data::scene::kBoot); }

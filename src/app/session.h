@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/data_dir.h"
 #include "app/options.h"
 #include "platform/engine/engine.h"
 
@@ -23,6 +24,7 @@ class Session {
  private:
   Session() = default;
   std::string dataDir_;
+  std::unique_ptr<DataDirLock> lock_;
   std::unique_ptr<eng::ProgressStore> store_;
   std::unique_ptr<eng::Engine> engine_;
 };

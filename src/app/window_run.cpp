@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/game_probe.h"
+#include "app/save_report.h"
 #include "app/scenario.h"
 #include "app/session.h"
 #include "app/trace.h"
@@ -103,8 +104,15 @@ int runWindow(const Options& options) {
     // The player watches the ads: each stays up until closed or skipped on screen.
     engine.ads.settings.interactive = true;
     engine.ads.settings.adSeconds = 5;
+    SaveFailureReport saves(engine, std::cerr);
+    saves.onNotice = [&](const std::string& notice) { frontend->showNotice(notice, 4); };
     session->boot();
     while (!frontend->closeRequested()) loop.playFrame();
+    // The last save point: what a failure left in memory gets one more try before the end.
+    if (!session->store().saveUnsaved()) {
+      std::cerr << "relic-skirmish: progress since the failed save is lost\n";
+      return 1;
+    }
     return 0;
   }
 
@@ -119,8 +127,12 @@ int runWindow(const Options& options) {
   hooks.frame = [&] { loop.scriptedFrame(); };
   hooks.screenshot = [&](const std::string& path) { return frontend->screenshot(engine, path); };
   ScenarioRunner runner(engine, hooks, options.fps);
+  SaveFailureReport saves(engine, std::cerr);
+  saves.onNotice = [&](const std::string& notice) { frontend->showNotice(notice, 4); };
   session->boot();
   auto failure = runner.run(script);
+  // A save that failed fails the run, unless the script looked for it.
+  const bool unsaved = saves.failures() > 0 && !runner.saveFailureExpected();
   if (trace) trace->writeEnd();
   trace.reset();
   std::string traceError;
@@ -132,7 +144,7 @@ int runWindow(const Options& options) {
   }
   if (failure) std::cerr << *failure << '\n';
   if (!traceWritten) std::cerr << traceError << '\n';
-  return failure || !traceWritten ? 1 : 0;
+  return failure || !traceWritten || unsaved ? 1 : 0;
 }
 
 #endif

@@ -31,6 +31,9 @@ namespace {
 
 Viewport viewportOf(const Window& w) { return gameViewport(w.drawableWidth(), w.drawableHeight()); }
 
+// The notice band over the game: dark and opaque enough to read on any scene.
+const eng::Color kNoticeBand{0.08f, 0.06f, 0.1f, 0.9f}, kNoticeText{1, 0.86f, 0.45f, 1};
+
 // Pixels per reference unit: the canvas scaler's blend of both axes at match 0.5.
 float unitFor(int w, int h) { return std::sqrt((w / 720.0f) * (h / 1280.0f)); }
 
@@ -155,6 +158,16 @@ void Frontend::draw(eng::Engine& engine) {
   }
   p.ads.build(engine.ads, engine.runtime.clock.realTime(), v.width, v.height,
               unitFor(v.width, v.height), p.measure, p.uiList);
+  if (!notice_.empty() && wallClock() < noticeUntil_) {
+    const float unit = unitFor(v.width, v.height);
+    const float W = static_cast<float>(v.width), H = static_cast<float>(v.height);
+    PixelRect band{24 * unit, H - 190 * unit, W - 48 * unit, 90 * unit};
+    addShape(p.uiList, band, UiShape::RoundedRect, kNoticeBand, unit);
+    addText(p.uiList, {band.x + 20 * unit, band.y, band.w - 40 * unit, band.h}, notice_,
+            static_cast<int>(34 * unit), true, kNoticeText, eng::Text::Align::Center, p.measure);
+  } else {
+    notice_.clear();
+  }
   bool bars = v.width != width() || v.height != height();
   if (bars) {
     glDisable(GL_SCISSOR_TEST);
@@ -167,6 +180,11 @@ void Frontend::draw(eng::Engine& engine) {
   p.ui.draw(p.uiList, *p.text, v);
   glDisable(GL_SCISSOR_TEST);
   p.text->endFrame();
+}
+
+void Frontend::showNotice(const std::string& text, double seconds) {
+  notice_ = text;
+  noticeUntil_ = wallClock() + seconds;
 }
 
 void Frontend::present() { parts_->window->swap(); }

@@ -40,6 +40,11 @@ class Frontend {
   // Draws the current state and saves it as a PNG; the reason on failure.
   std::optional<std::string> screenshot(eng::Engine& engine, const std::string& path);
 
+  // A short line over the game for `seconds` of wall time (a save that failed); a new notice
+  // replaces the one on screen.
+  void showNotice(const std::string& text, double seconds);
+  const std::string& notice() const { return notice_; }
+
   bool closeRequested() const { return closeRequested_; }
   // Whether the game is held still from outside (focus lost); sound follows it.
   bool paused() const { return pause_.active(); }
@@ -56,6 +61,8 @@ class Frontend {
   FrontendConfig config_;
   bool closeRequested_ = false;
   Pause pause_;
+  std::string notice_;
+  double noticeUntil_ = 0;
 };
 
 // Seconds on the window's high-resolution clock.

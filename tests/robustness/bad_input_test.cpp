@@ -1,7 +1,9 @@
 // What the player (or a broken machine) can throw at the game binary: an unusable data folder,
 // a store file that is not a store, a store another process holds, two games on one store, a
 // script that goes wrong half-way. One clear line, a safe path, and no progress lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,13 +32,6 @@ std::unique_ptr<eng::ProgressStore> openOk(const std::string& dir) {
   EXPECT_NE(r.store, nullptr) << r.error;
   EXPECT_TRUE(r.warnings.empty());
   return std::move(r.store);
-}
-
-int wonLines(const std::string& out) {
-  int n = 0;
-  for (const std::string& l : lines(out))
-    n += l.find("  level ") != std::string::npos && l.find(" won ") != std::string::npos;
-  return n;
 }
 
 TEST(BadInput, AnUnusableDataFolderGivesOneLineAndStatusOne) {
@@ -138,19 +133,44 @@ TEST(BadInput, AStoreHeldByAnotherProgramIsWaitedForOrNamedInUse) {
   }
 }
 
-TEST(BadInput, TwoGamesOnOneStoreLoseNoWin) {
-  TempDir dir, outA, outB;
-  Child a(autoplay(15, dir.path().string(), "1"), outA);
-  Child b(autoplay(15, dir.path().string(), "2"), outB);
-  ASSERT_EQ(a.wait(), 0) << a.err();
-  ASSERT_EQ(b.wait(), 0) << b.err();
-  EXPECT_EQ(a.err() + b.err(), "");
-  // A win reads and writes the level inside one transaction, so neither game's wins overwrite
-  // the other's.
-  const int wins = wonLines(a.out()) + wonLines(b.out());
-  auto store = openOk(dir.path().string());
-  EXPECT_EQ(store->getInt("lvl"), wins);
-  EXPECT_EQ(store->getInt("lvl_fake"), wins % 91);
+// A second copy of the game on one data folder would play on the same progress and make the
+// level cycle drift: the first holds the folder, the second says so and stops, store commands
+// wait a moment and then say the same, and a killed first copy leaves the folder free.
+TEST(BadInput, ASecondCopyOnOneFolderSaysSoAndTheFirstPlaysOn) {
+  TempDir dir, outA;
+  const std::string d = dir.path().string();
+  Child first(autoplay(100000, d), outA);
+  // The first copy holds the folder once its lock file is locked.
+  bool held = false;
+  for (int i = 0; i < 200 && !held; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int fd = ::open(dir.file(app::kLockFileName).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!held) ::flock(fd, LOCK_UN);
+    ::close(fd);
+  }
+  ASSERT_TRUE(held) << first.err();
+  const std::string script = std::string(RELIC_SOURCE_DIR) + "/tests/scenarios/first_level_won.scn";
+  const std::vector<std::vector<std::string>> commands = {
+      autoplay(1, d),
+      {"--headless", "--script", script, "--data-dir", d},
+      {"--headless", "--data-dir", d},
+      {"store", "list", "--data-dir", d},
+      {"store", "set", "Coin", "5", "--data-dir", d},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    auto r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "relic-skirmish: another copy of the game is using the progress in " + d +
+                         "; close it first\n");
+  }
+  EXPECT_TRUE(first.kill()) << "the first copy played on";
+  auto after = run({"store", "get", "lvl", "--data-dir", d});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_GT(std::stoi(after.out), 0) << "the first copy's wins are kept";
 }
 
 // Two games started at the same moment on a new data folder both find the file empty; the one

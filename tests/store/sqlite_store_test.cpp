@@ -107,10 +107,12 @@ TEST(SqliteStore, ABusyFileIsReportedAndLeftAsItWas) {
   TempDir dir;
   const std::string path = dir.file("progress.db");
   auto holder = openOk(path);
-  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 50});
+  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}});
   ASSERT_NE(r.store, nullptr) << r.error;
   std::vector<std::string> errors;
   r.store->onError = [&](const std::string& m) { errors.push_back(m); };
+  std::vector<eng::StoreRollback> rollbacks;
+  r.store->onRollback = [&](const eng::StoreRollback& rb) { rollbacks.push_back(rb); };
 
   holder->beginGroup();
   holder->setInt("Coin", 1);
@@ -118,40 +120,60 @@ TEST(SqliteStore, ABusyFileIsReportedAndLeftAsItWas) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("in use by another program"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("Coin"), std::string::npos) << errors[0];
+  ASSERT_EQ(rollbacks.size(), 1u);
+  EXPECT_EQ(rollbacks[0].reason, "the file is in use by another program");
+  EXPECT_EQ(rollbacks[0].restored, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 0, ""}}));
   holder->commitGroup();
 
-  EXPECT_EQ(r.store->getInt("Coin"), 1);
+  // The file holds the other program's value; the game still reads its own, unsaved.
+  EXPECT_EQ(holder->getInt("Coin"), 1);
+  EXPECT_EQ(r.store->getInt("Coin"), 2);
+  EXPECT_TRUE(r.store->hasUnsaved());
   r.store->setInt("Coin", 3);
   EXPECT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(r.store->hasUnsaved());
   EXPECT_EQ(holder->getInt("Coin"), 3);
 }
 
-TEST(SqliteStore, AGroupThatCannotBeginDropsItsWritesWhole) {
+TEST(SqliteStore, AGroupThatCannotBeginIsKeptWholeForTheNextSavePoint) {
   TempDir dir;
   const std::string path = dir.file("progress.db");
   auto holder = openOk(path);
-  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 50});
+  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}});
   ASSERT_NE(r.store, nullptr) << r.error;
   std::vector<std::string> errors;
   r.store->onError = [&](const std::string& m) { errors.push_back(m); };
-  std::vector<StoreEntry> heard;
-  r.store->onWrite = [&](const StoreEntry& e) { heard.push_back(e); };
+  std::vector<eng::StoreRollback> rollbacks;
+  r.store->onRollback = [&](const eng::StoreRollback& rb) { rollbacks.push_back(rb); };
+  std::vector<StoreEntry> late;
+  r.store->onLateSave = [&](const std::vector<StoreEntry>& saved) { late = saved; };
+  holder->setInt("lvl", 4);
 
   holder->beginGroup();
   r.store->beginGroup();
   holder->commitGroup();
   // The file is free again, but the group already lost its all-or-nothing footing.
-  r.store->setInt("lvl", 1);
+  r.store->setInt("lvl", 5);
   r.store->setInt("Coin", 300);
+  EXPECT_EQ(r.store->getInt("lvl"), 5) << "the group reads its own writes";
   r.store->commitGroup();
   EXPECT_FALSE(errors.empty());
-  EXPECT_TRUE(heard.empty());
-  EXPECT_TRUE(holder->entries().empty());
+  ASSERT_EQ(rollbacks.size(), 1u);
+  EXPECT_EQ(rollbacks[0].restored, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 0, ""},
+                                                            {"lvl", StoreKind::Int, 4, ""}}));
+  EXPECT_EQ(holder->getInt("lvl"), 4);
+  EXPECT_EQ(holder->getInt("Coin"), 0);
+  EXPECT_EQ(r.store->getInt("lvl"), 5);
 
+  // The next save point saves the whole group with its own write.
   errors.clear();
-  r.store->setInt("lvl", 1);
+  r.store->setString("Weapon", "Axe_1");
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(holder->getInt("lvl"), 1);
+  EXPECT_EQ(late, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 300, ""},
+                                           {"lvl", StoreKind::Int, 5, ""}}));
+  EXPECT_EQ(holder->getInt("lvl"), 5);
+  EXPECT_EQ(holder->getInt("Coin"), 300);
+  EXPECT_EQ(holder->getString("Weapon"), "Axe_1");
 }
 
 // Builds a file that is not a readable store of ours, in the folder, at path.

@@ -29,6 +29,29 @@ Engine::Engine(ProgressStore& s, EngineConfig config) : store(s), config_(std::m
       f["value"] = e.stringValue;
     runtime.journal.emit("store", f);
   };
+  auto entryList = [](const std::vector<StoreEntry>& entries) {
+    Json list = Json::array();
+    for (const StoreEntry& e : entries) {
+      if (e.kind == StoreKind::Int)
+        list.push_back(Json::array({e.key, e.intValue}));
+      else
+        list.push_back(Json::array({e.key, e.stringValue}));
+    }
+    return list;
+  };
+  // A save that failed: which keys the file kept at which values, so that the writes traced
+  // before it are not taken for saved ones.
+  store.onRollback = [this, entryList](const StoreRollback& r) {
+    Json f;
+    f["reason"] = r.reason;
+    f["keys"] = entryList(r.restored);
+    runtime.journal.emit("store-rollback", f);
+  };
+  store.onLateSave = [this, entryList](const std::vector<StoreEntry>& saved) {
+    Json f;
+    f["keys"] = entryList(saved);
+    runtime.journal.emit("store-saved", f);
+  };
   auto purge = runtime.scenes.onSceneUnloaded;
   runtime.scenes.onSceneUnloaded = [this, purge] {
     if (purge) purge();
@@ -44,6 +67,8 @@ Engine::Engine(ProgressStore& s, EngineConfig config) : store(s), config_(std::m
 Engine::~Engine() {
   runtime.scenes.unload();
   store.onWrite = nullptr;
+  store.onRollback = nullptr;
+  store.onLateSave = nullptr;
   gEngine = nullptr;
 }
 

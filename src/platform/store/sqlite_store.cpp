@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -54,6 +56,12 @@ bool isBusy(int rc) {
 
 std::string describe(sqlite3* db, int rc) {
   if (isBusy(rc)) return "the file is in use by another program";
+  // SQLite reports a full disk as a plain I/O error on some paths (the log's shared memory,
+  // a read that must first write): the system's own code tells.
+  const int sys = db ? sqlite3_system_errno(db) : 0;
+  if ((rc & 0xff) == SQLITE_FULL ||
+      ((rc & 0xff) == SQLITE_IOERR && (sys == ENOSPC || sys == EDQUOT)))
+    return "the disk is full";
   const char* msg = db ? sqlite3_errmsg(db) : nullptr;
   return msg && *msg ? msg : sqlite3_errstr(rc);
 }
@@ -109,6 +117,19 @@ int run(sqlite3* db, const char* sql, std::string* first = nullptr) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Runs SQL and gathers the first column of every row.
+int runLines(sqlite3* db, const char* sql, std::vector<std::string>& out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 struct Connection {
   sqlite3* db = nullptr;
   ~Connection() { close(); }
@@ -153,9 +174,13 @@ Inspection inspectSnapshot(sqlite3* db) {
     return fail(rc);
   if (sql != kCreateTable) return {Verdict::NotAStore, "its progress table has another shape"};
 
-  std::string check;
-  if (int rc = run(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
-  if (check != "ok") return {Verdict::NotAStore, "damaged: " + check};
+  // Rows that break the table's CHECK are a matter of single values, which the caller sorts out
+  // row by row; anything else the check finds is damage to the file itself.
+  std::vector<std::string> problems;
+  if (int rc = runLines(db, "PRAGMA quick_check", problems); rc != SQLITE_OK) return fail(rc);
+  for (const std::string& line : problems)
+    if (line != "ok" && !line.starts_with("CHECK constraint failed"))
+      return {Verdict::NotAStore, "damaged: " + line};
   return {Verdict::Ours, {}};
 }
 
@@ -310,11 +335,23 @@ class SqliteStore : public ProgressStore {
   void beginGroup() override {
     if (groupDepth_++ > 0) return;
     groupFailed_ = false;
+    groupWrites_.clear();
     Use use(begin_);
     if (int rc = sqlite3_step(*use); rc != SQLITE_DONE) {
-      // Writing the group's keys one by one would break its all-or-nothing promise.
+      // Writing the group's keys one by one would break its all-or-nothing promise: they wait
+      // in memory for the next save point instead.
       groupFailed_ = true;
-      failure("cannot begin a group of writes; the group is dropped", rc);
+      failReason_ = describe(db_, rc);
+      failure(single_.empty() ? "cannot begin a group of writes" : single_ + " not saved", rc);
+      return;
+    }
+    // Writes kept from a failed save go first, so this group saves them with its own.
+    for (const auto& [key, e] : unsaved_) {
+      if (int rc = upsert(e); rc != SQLITE_DONE) {
+        failure("cannot save " + key, rc);
+        abandonGroup(rc);
+        return;
+      }
     }
   }
 
@@ -324,13 +361,50 @@ class SqliteStore : public ProgressStore {
       return;
     }
     if (--groupDepth_ > 0) return;
-    if (groupFailed_) return;
-    Use use(commit_);
-    if (int rc = sqlite3_step(*use); rc != SQLITE_DONE) {
-      failure("cannot commit a group of writes; the group is dropped", rc);
-      abandonGroup();
+    if (!groupFailed_) {
+      Use use(commit_);
+      int rc = sqlite3_step(*use);
+      if (rc == SQLITE_DONE) {
+        groupWrites_.clear();
+        if (!unsaved_.empty()) {
+          std::vector<StoreEntry> saved;
+          for (auto& [key, e] : unsaved_) saved.push_back(std::move(e));
+          unsaved_.clear();
+          if (onLateSave) onLateSave(saved);
+        }
+        return;
+      }
+      failure(single_.empty() ? "cannot commit a group of writes" : single_ + " not saved", rc);
+      abandonGroup(rc);
     }
+    // The file went back to its values before the group; the game keeps its own in memory.
+    for (auto& [key, e] : groupWrites_) unsaved_[key] = std::move(e);
+    groupWrites_.clear();
+    groupFailed_ = false;
+    StoreRollback r;
+    r.reason = failReason_;
+    for (const auto& [key, e] : unsaved_) {
+      StoreEntry kept{key, e.kind, 0, {}};
+      StoreEntry onFile;
+      if (readFile(key, onFile) && onFile.kind == e.kind) {
+        kept = std::move(onFile);
+        kept.key = key;
+      }
+      r.restored.push_back(std::move(kept));
+    }
+    if (onRollback) onRollback(r);
   }
+
+  bool saveUnsaved() override {
+    if (groupDepth_ > 0) return unsaved_.empty();
+    if (!unsaved_.empty()) {
+      beginGroup();
+      commitGroup();
+    }
+    return unsaved_.empty();
+  }
+
+  bool hasUnsaved() const override { return !unsaved_.empty(); }
 
  private:
   // Reads a row's value into e; false for a row the readers cannot trust (a file edited by
@@ -354,7 +428,22 @@ class SqliteStore : public ProgressStore {
     return false;
   }
 
+  // What the game sees: its own writes not yet saved, else the file. A live group has the
+  // unsaved writes in its transaction already.
   bool read(const std::string& key, StoreEntry& e) {
+    const std::map<std::string, StoreEntry, std::less<>>* layers[] = {
+        groupFailed_ ? &groupWrites_ : nullptr,
+        groupDepth_ == 0 || groupFailed_ ? &unsaved_ : nullptr};
+    for (const auto* layer : layers)
+      if (layer)
+        if (auto it = layer->find(key); it != layer->end()) {
+          e = it->second;
+          return true;
+        }
+    return readFile(key, e);
+  }
+
+  bool readFile(const std::string& key, StoreEntry& e) {
     Use use(select_);
     sqlite3_bind_text(*use, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(*use);
@@ -363,37 +452,49 @@ class SqliteStore : public ProgressStore {
     return false;
   }
 
-  void write(const StoreEntry& e) {
-    if (groupDepth_ > 0 && groupFailed_) {
-      reportError("progress store: " + e.key + " not saved (its group was dropped)");
-      return;
+  int upsert(const StoreEntry& e) {
+    Use use(upsert_);
+    sqlite3_bind_text(*use, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+    if (e.kind == StoreKind::Int) {
+      sqlite3_bind_int(*use, 2, kKindInt);
+      sqlite3_bind_int(*use, 3, e.intValue);
+      sqlite3_bind_null(*use, 4);
+    } else {
+      sqlite3_bind_int(*use, 2, kKindString);
+      sqlite3_bind_null(*use, 3);
+      sqlite3_bind_text(*use, 4, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
+                        SQLITE_STATIC);
     }
-    int rc;
-    {
-      Use use(upsert_);
-      sqlite3_bind_text(*use, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
-      if (e.kind == StoreKind::Int) {
-        sqlite3_bind_int(*use, 2, kKindInt);
-        sqlite3_bind_int(*use, 3, e.intValue);
-        sqlite3_bind_null(*use, 4);
-      } else {
-        sqlite3_bind_int(*use, 2, kKindString);
-        sqlite3_bind_null(*use, 3);
-        sqlite3_bind_text(*use, 4, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
-                          SQLITE_STATIC);
-      }
-      rc = sqlite3_step(*use);
-    }
-    if (rc == SQLITE_DONE) {
-      reportWrite(e);
-      return;
-    }
-    failure(e.key + " not saved", rc);
-    if (groupDepth_ > 0) abandonGroup();
+    return sqlite3_step(*use);
   }
 
-  void abandonGroup() {
+  void write(const StoreEntry& e) {
+    if (groupDepth_ == 0) {
+      // A single write is a group of one: it saves what an earlier failure left unsaved too,
+      // and a failure keeps it in memory the same way.
+      single_ = e.key;
+      beginGroup();
+      write(e);
+      commitGroup();
+      single_.clear();
+      return;
+    }
+    groupWrites_[e.key] = e;
+    // The newer value supersedes one left unsaved; a failure puts it back with the group's.
+    unsaved_.erase(e.key);
+    if (!groupFailed_) {
+      if (int rc = upsert(e); rc != SQLITE_DONE) {
+        failure(e.key + " not saved", rc);
+        abandonGroup(rc);
+      }
+    }
+    // The game made the write: it reads it back from now on, saved or not.
+    reportWrite(e);
+  }
+
+  void abandonGroup(int rc) {
     groupFailed_ = true;
+    failReason_ = describe(db_, rc);
     if (!sqlite3_get_autocommit(db_)) {
       Use use(rollback_);
       sqlite3_step(*use);
@@ -411,13 +512,18 @@ class SqliteStore : public ProgressStore {
   Statement select_, upsert_, list_, begin_, commit_, rollback_;
   int groupDepth_ = 0;
   bool groupFailed_ = false;
+  std::string failReason_;
+  std::string single_;  // the key of a single write in progress, for its messages
+  // The open group's writes, and those a failed save left in memory, by key.
+  std::map<std::string, StoreEntry, std::less<>> groupWrites_, unsaved_;
 };
 
 // Opens path and says what it holds. On Failed the error is set and no connection is kept.
-Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection& conn) {
-  int rc =
-      sqlite3_open_v2(path.c_str(), &conn.db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection& conn,
+                          bool create = true) {
+  int rc = sqlite3_open_v2(
+      path.c_str(), &conn.db,
+      SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return {Verdict::Failed, describe(conn.db, rc)};
   sqlite3_extended_result_codes(conn.db, 1);
   sqlite3_busy_timeout(conn.db, busyTimeoutMs);
@@ -474,6 +580,68 @@ int configure(sqlite3* db, bool empty, int busyTimeoutMs, std::string& error) {
 
 }  // namespace
 
+namespace {
+
+struct RowCheck {
+  std::vector<StoreEntry> good;
+  std::vector<std::string> reset;  // "KEY (why)"
+  int rc = SQLITE_OK;
+};
+
+// Sorts every row into those that pass their key's rules and those that do not.
+RowCheck checkRows(sqlite3* db, const SqliteStoreOptions& options) {
+  RowCheck out;
+  sqlite3_stmt* stmt = nullptr;
+  out.rc = sqlite3_prepare_v2(db, "SELECT key, kind, ivalue, svalue FROM progress ORDER BY key", -1,
+                              &stmt, nullptr);
+  if (out.rc != SQLITE_OK) return out;
+  while ((out.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    StoreEntry e;
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    e.key.assign(key ? key : "", sqlite3_column_bytes(stmt, 0));
+    const int kind = sqlite3_column_int(stmt, 1);
+    const int itype = sqlite3_column_type(stmt, 2), stype = sqlite3_column_type(stmt, 3);
+    std::string why;
+    if (kind == kKindInt) {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      if (itype != SQLITE_INTEGER || stype != SQLITE_NULL)
+        why = "not an integer";
+      else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        why = "outside the 32-bit range";
+      e.kind = StoreKind::Int;
+      e.intValue = static_cast<int32_t>(v);
+    } else if (kind == kKindString) {
+      if (stype != SQLITE_TEXT || itype != SQLITE_NULL) why = "not a text";
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+      e.kind = StoreKind::String;
+      e.stringValue.assign(text ? text : "", sqlite3_column_bytes(stmt, 3));
+    } else {
+      why = "of no known kind";
+    }
+    if (why.empty() && options.kindOf) {
+      auto want = options.kindOf(e.key);
+      if (want && *want != e.kind)
+        why = *want == StoreKind::Int ? "a text where an integer belongs"
+                                      : "a number where a text belongs";
+    }
+    if (why.empty())
+      out.good.push_back(std::move(e));
+    else
+      out.reset.push_back(e.key + " (" + why + ")");
+  }
+  sqlite3_finalize(stmt);
+  if (out.rc == SQLITE_DONE) out.rc = SQLITE_OK;
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+  return out;
+}
+
+}  // namespace
+
 StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOptions& options) {
   StoreOpenResult result;
   auto fail = [&](const std::string& reason) {
@@ -483,14 +651,78 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
 
+  if (options.readOnly) {
+    // Looking creates nothing: a folder the game never saved in holds no progress.
+    if (!exists(path)) {
+      result.store = std::make_unique<MemoryStore>();
+      return result;
+    }
+    // Opening a log-mode file makes its companions; those that were not there before go again,
+    // so that looking leaves the folder as it found it.
+    std::vector<std::string> made;
+    for (const char* suffix : {"-wal", "-shm"})
+      if (!exists(path + suffix)) made.push_back(path + suffix);
+    Connection conn;
+    auto tidy = [&] {
+      conn.close();
+      struct stat wal;
+      if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return;
+      for (const std::string& f : made) ::unlink(f.c_str());
+    };
+    struct Tidy {
+      std::function<void()> run;
+      ~Tidy() {
+        if (run) run();
+      }
+    } tidyOnFailure{tidy};
+    Inspection found = openAndInspect(path, options.busyTimeoutMs, conn, false);
+    if (found.verdict == Verdict::NotAStore)
+      return fail("it cannot be read (" + found.reason +
+                  "); the game moves it aside and starts afresh when it is next played");
+    if (found.verdict == Verdict::Failed) return fail(found.reason);
+    if (found.verdict == Verdict::Empty) {
+      result.store = std::make_unique<MemoryStore>();
+      return result;
+    }
+    RowCheck rows = checkRows(conn.db, options);
+    if (rows.rc != SQLITE_OK) return fail(describe(conn.db, rows.rc));
+    if (!rows.reset.empty())
+      return fail("values that break their keys' rules: " + joined(rows.reset) +
+                  "; the game resets them to their defaults when it is next played");
+    // An empty log is folded back and removed when the store closes.
+    sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    tidyOnFailure.run = nullptr;
+    auto store = std::make_unique<SqliteStore>(conn.db, path);
+    conn.db = nullptr;
+    if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+    result.store = std::move(store);
+    return result;
+  }
+
   Connection conn;
   Inspection found = openAndInspect(path, options.busyTimeoutMs, conn);
-  if (found.verdict == Verdict::NotAStore) {
+  // A table that reads but holds rows breaking their keys' rules: the good rows are carried
+  // over to a fresh store, so one bad value does not cost the rest of the progress.
+  RowCheck salvage;
+  if (found.verdict == Verdict::Ours) {
+    salvage = checkRows(conn.db, options);
+    if (salvage.rc != SQLITE_OK) return fail(describe(conn.db, salvage.rc));
+  }
+  const bool brokenRows = !salvage.reset.empty();
+  if (found.verdict == Verdict::NotAStore || brokenRows) {
     conn.close();
     std::string target, error;
-    if (!moveAside(path, target, error)) return fail(found.reason + "; " + error);
-    result.warnings.push_back("the progress store " + path + " could not be read (" + found.reason +
-                              "); it was moved to " + target + " and a fresh store was started");
+    const std::string reason =
+        brokenRows ? "values that break their keys' rules: " + joined(salvage.reset) : found.reason;
+    if (!moveAside(path, target, error)) return fail(reason + "; " + error);
+    if (brokenRows)
+      result.warnings.push_back("the progress store " + path + " held " + reason +
+                                "; those keys were reset to their defaults, the rest was kept, "
+                                "and the original file was moved to " +
+                                target);
+    else
+      result.warnings.push_back("the progress store " + path + " could not be read (" + reason +
+                                "); it was moved to " + target + " and a fresh store was started");
     found = openAndInspect(path, options.busyTimeoutMs, conn);
     if (found.verdict == Verdict::NotAStore) return fail(found.reason);
   }
@@ -508,6 +740,22 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   auto store = std::make_unique<SqliteStore>(conn.db, path);
   conn.db = nullptr;
   if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+  if (brokenRows) {
+    // The kept rows land together, or the fresh store stays empty and the original aside.
+    std::string lost;
+    store->onError = [&](const std::string& m) { lost = m; };
+    store->beginGroup();
+    for (const StoreEntry& e : salvage.good) {
+      if (e.kind == StoreKind::Int)
+        store->setInt(e.key, e.intValue);
+      else
+        store->setString(e.key, e.stringValue);
+    }
+    store->commitGroup();
+    store->onError = nullptr;
+    if (!lost.empty() || store->hasUnsaved())
+      return fail("cannot carry the good rows over: " + lost);
+  }
   result.store = std::move(store);
   return result;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct StoreEntry {
   bool operator==(const StoreEntry&) const = default;
 };
 
+// A group of writes (or a single write) that could not be saved: the file kept its old values.
+struct StoreRollback {
+  std::string reason;  // "the disk is full", "the file is in use by another program", ...
+  // Every key whose written value is not in the file, with the value the file keeps (a key the
+  // file does not hold reads 0 or empty, as never written).
+  std::vector<StoreEntry> restored;
+};
+
 class ProgressStore {
  public:
   virtual ~ProgressStore() = default;
@@ -36,7 +45,8 @@ class ProgressStore {
   virtual std::string getString(const std::string& key) = 0;
   virtual void setString(const std::string& key, const std::string& value) = 0;
 
-  // Every stored key, sorted by key (byte order).
+  // Every stored key, sorted by key (byte order): what the file holds, without writes still
+  // waiting to be saved.
   virtual std::vector<StoreEntry> entries() = 0;
 
   // Groups writes: they land together or not at all. Groups nest; only the outermost commit
@@ -44,11 +54,21 @@ class ProgressStore {
   virtual void beginGroup() = 0;
   virtual void commitGroup() = 0;
 
+  // Writes that could not be saved are kept in memory (reads see them) and saved with the next
+  // group or write, the next save point; this tries that at once. Whether nothing is left
+  // unsaved.
+  virtual bool saveUnsaved() { return true; }
+  virtual bool hasUnsaved() const { return false; }
+
   // Told after every successful write, in write order (the run's trace listens here).
   std::function<void(const StoreEntry&)> onWrite;
   // Told of every failure at run time, one line each. Empty: the failure goes to the game's log
   // as a warning.
   std::function<void(const std::string&)> onError;
+  // Told when writes could not be saved and the file went back to its old values.
+  std::function<void(const StoreRollback&)> onRollback;
+  // Told when writes kept in memory after a failure were saved at a later save point.
+  std::function<void(const std::vector<StoreEntry>&)> onLateSave;
 
  protected:
   void reportWrite(const StoreEntry& entry);
@@ -85,6 +105,12 @@ class MemoryStore : public ProgressStore {
 struct SqliteStoreOptions {
   // How long a write waits for another process holding the file before it gives up.
   int busyTimeoutMs = 3000;
+  // Only look (the store tool's list and get): never create, set up, repair or move the file;
+  // what would be repaired is an error instead. A missing file reads as an empty store.
+  bool readOnly = false;
+  // The kind a key's row must have, for the keys the caller knows; a row of another kind breaks
+  // its key's rules. Empty: any kind.
+  std::function<std::optional<StoreKind>(const std::string& key)> kindOf;
 };
 
 struct StoreOpenResult {
@@ -93,8 +119,11 @@ struct StoreOpenResult {
   std::vector<std::string> warnings;     // e.g. an unreadable file that was moved aside
 };
 
-// Opens the SQLite store at path, creating the file if needed (not its folder). A file that is
-// not a readable store of ours (garbage, truncated, another program's database) is renamed next
+// Opens the SQLite store at path, creating the file if needed (not its folder). A store whose
+// rows break their keys' rules (an integer key holding text, a value outside 32 bits, a key of
+// the other kind) keeps every row that passes: the file is moved aside as below, a fresh store
+// gets the good rows, and a warning names the keys that were reset to their defaults. A file that
+// is not a readable store of ours (garbage, truncated, another program's database) is renamed next
 // to itself as "<name>.corrupt-YYYYMMDD-HHMMSS" (with "-2", "-3"... if that name is taken; never
 // overwriting anything), a warning says so, and a fresh store is created. A path that cannot be
 // created or written, or a file held by another process beyond the busy timeout, gives an error

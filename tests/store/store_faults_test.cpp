@@ -1,0 +1,286 @@
+// Faults of a real store: rows that break their keys' rules, a store that is only looked at,
+// and a disk that fills up under a running game (a small tmpfs, where the machine lets the test
+// mount one).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/data_dir.h"
+#include "app/scenario.h"
+#include "data/scene_names.h"
+#include "platform/engine/engine.h"
+#include "scenes/scenes.h"
+#include "temp_dir.h"
+
+namespace {
+
+using eng::StoreEntry;
+using eng::StoreKind;
+using store_test::readBytes;
+using store_test::TempDir;
+using store_test::writeBytes;
+
+void rawSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* msg = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+  sqlite3_free(msg);
+  sqlite3_close(db);
+}
+
+// A value as another program reads it from the file ("" for no row).
+std::string fileValue(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT coalesce(ivalue, svalue) FROM progress WHERE key = ?1", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+std::vector<std::string> asideFiles(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const auto& name : dir.list())
+    if (name.starts_with("progress.db.corrupt-") && !name.ends_with("-wal") &&
+        !name.ends_with("-shm"))
+      out.push_back(name);
+  return out;
+}
+
+// A store of ours with three good rows and four that break their key's rules, each in its own
+// way; written past the table's CHECK, as an editing program could.
+void brokenRowsStore(const std::string& path) {
+  {
+    auto s = eng::openSqliteStore(path);
+    ASSERT_NE(s.store, nullptr) << s.error;
+    s.store->setInt("lvl_counter", 4);
+    s.store->setInt("Perfecthit", 2);
+    s.store->setString("Sword_1", "Sword_1");
+  }
+  rawSql(path,
+         "PRAGMA ignore_check_constraints=ON;"
+         "INSERT INTO progress VALUES('lvl', 0, 'abc', NULL);"         // text in an integer row
+         "INSERT INTO progress VALUES('Coin', 0, 99999999999, NULL);"  // beyond 32 bits
+         "INSERT INTO progress VALUES('Weapon', 0, 3, NULL);"          // a number in a text key
+         "INSERT INTO progress VALUES('lvl_fake', 1, NULL, 'seven');"  // a text in an integer key
+         "PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+TEST(StoreFaults, RowsThatBreakTheirKeysRulesAreResetAndTheRestKept) {
+  TempDir dir;
+  const std::string path = app::storePath(dir.path().string());
+  brokenRowsStore(path);
+  const std::string original = readBytes(path);
+
+  auto r = app::openProgressStore(dir.path().string());
+  ASSERT_NE(r.store, nullptr) << r.error;
+  ASSERT_EQ(r.warnings.size(), 1u);
+  const std::string& w = r.warnings[0];
+  for (const char* named : {"Coin (outside the 32-bit range)", "Weapon (a number where a text",
+                            "lvl (not an integer)", "lvl_fake (a text where an integer"})
+    EXPECT_NE(w.find(named), std::string::npos) << named << " in: " << w;
+  EXPECT_EQ(r.store->entries(),
+            (std::vector<StoreEntry>{{"Perfecthit", StoreKind::Int, 2, ""},
+                                     {"Sword_1", StoreKind::String, 0, "Sword_1"},
+                                     {"lvl_counter", StoreKind::Int, 4, ""}}));
+  const auto aside = asideFiles(dir);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(w.find(aside[0]), std::string::npos) << w;
+  EXPECT_EQ(readBytes(dir.file(aside[0])), original) << "the original is kept as it was";
+}
+
+// The store tool's list and get only look: a file that would need repair or moving aside is
+// an error, and nothing in the folder changes; a folder without a store stays without one.
+TEST(StoreFaults, ListAndGetNeverChangeTheStore) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"rows that break their rules", brokenRowsStore, 1, "values that break their keys' rules"},
+      {"garbage", [](const std::string& p) { writeBytes(p, "not a store\n"); }, 1,
+       "it cannot be read"},
+      {"no store yet", [](const std::string&) {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"list", "get lvl"}) {
+      SCOPED_TRACE(std::string(c.what) + ": " + command);
+      TempDir dir;
+      const std::string path = app::storePath(dir.path().string());
+      c.make(path);
+      const auto before = dir.list();
+      const std::string bytes = std::filesystem::exists(path) ? readBytes(path) : "";
+      const std::string err = dir.path().string() + "/../err-" + std::to_string(getpid());
+      const std::string line = std::string(RELIC_BINARY) + " store " + command + " --data-dir " +
+                               dir.path().string() + " >/dev/null 2>" + err;
+      int status = std::system(line.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), c.status);
+      const std::string text = readBytes(err);
+      std::remove(err.c_str());
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
+      auto after = dir.list();
+      std::erase(after, std::string(app::kLockFileName));
+      EXPECT_EQ(after, before);
+      if (!bytes.empty()) EXPECT_EQ(readBytes(path), bytes);
+    }
+  }
+}
+
+// A tmpfs of its own, unmounted at the end; the test is skipped where mounting is not allowed.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& size) {
+    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  std::string path(const std::string& name) const { return dir_.file(name); }
+  // Takes every free byte, then gives `keepBytes` back.
+  void fill(size_t keepBytes = 0) {
+    const std::string filler = path("filler");
+    std::FILE* f = std::fopen(filler.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+    const auto size = std::filesystem::file_size(filler);
+    std::filesystem::resize_file(filler, size > keepBytes ? size - keepBytes : 0);
+  }
+  void free() { std::remove(path("filler").c_str()); }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+#define REQUIRE_SMALL_DISK(disk)                                           \
+  if (!(disk).mounted())                                                   \
+  GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << (disk).why() \
+               << "); the full-disk case needs one"
+
+// The win lands on a full disk: the file keeps its old values, the journal says so, the game
+// keeps the win in memory, and once space is freed the next save point saves it.
+TEST(StoreFaults, AWinOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
+  SmallDisk disk("2m");
+  REQUIRE_SMALL_DISK(disk);
+  const std::string path = disk.path("progress.db");
+  auto opened = eng::openSqliteStore(path);
+  ASSERT_NE(opened.store, nullptr) << opened.error;
+  eng::ProgressStore& store = *opened.store;
+  std::vector<std::string> errors;
+  store.onError = [&](const std::string& m) { errors.push_back(m); };
+  {
+    eng::Engine engine(store, eng::EngineConfig{1, ""});
+    engine.physics.simulateParticles = false;
+    scenes::registerAll(engine.runtime.scenes);
+    std::vector<eng::Json> rollbacks, saved;
+    engine.runtime.journal.subscribe([&](const std::string& type, const eng::Json& f) {
+      if (type == "store-rollback") rollbacks.push_back(f);
+      if (type == "store-saved") saved.push_back(f);
+    });
+    app::ScenarioRunner runner(engine, {[&] { engine.frame(1.0 / 60, true); }, {}}, 60);
+    auto play = [&](const std::string& lines) {
+      app::Script script;
+      if (auto e = app::parseScript(lines, "inline", script)) return *e;
+      return runner.run(script).value_or("");
+    };
+    engine.boot(data::scene::kBoot);
+    ASSERT_EQ(play("wait-for active StartButton 5\nclick StartButton\nwait-for attack-bar 15"), "");
+
+    disk.fill();
+    ASSERT_EQ(play("tap right\nwait-for active WinPanel 10\nexpect save-failed"), "");
+    ASSERT_FALSE(rollbacks.empty());
+    EXPECT_EQ(rollbacks.back()["reason"], "the disk is full");
+    const eng::Json keys = rollbacks.back()["keys"];
+    EXPECT_NE(std::find(keys.begin(), keys.end(), eng::Json::array({"lvl", 0})), keys.end())
+        << keys.dump();
+    EXPECT_EQ(store.getInt("lvl"), 1) << "the game keeps the win in memory";
+    EXPECT_EQ(fileValue(path, "lvl"), "");
+    EXPECT_TRUE(store.hasUnsaved());
+    EXPECT_FALSE(errors.empty());
+    for (const auto& e : errors) EXPECT_NE(e.find("the disk is full"), std::string::npos) << e;
+
+    disk.free();
+    ASSERT_EQ(play("click NextLevelButton\nwait-for active StartButton 10"), "");
+    EXPECT_FALSE(store.hasUnsaved());
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(fileValue(path, "lvl"), "1");
+    EXPECT_EQ(fileValue(path, "Coin"), std::to_string(store.getInt("Coin")));
+  }
+}
+
+// The game binary on a full disk: opening says the disk is full; a save that fails during a
+// scripted run is said once on standard error and fails the run unless the script expects it.
+TEST(StoreFaults, AFullDiskIsNamedAndFailsAScriptedRunThatDidNotExpectIt) {
+  const std::string level =
+      "wait-for active StartButton 5\nclick StartButton\nwait-for attack-bar 15\n"
+      "tap right\nwait-for active WinPanel 10\nwait 3\n";
+  struct Case {
+    const char* what;
+    size_t freeBytes;
+    std::string script;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"no room to open", 0, level, 1, "cannot open the progress store"},
+      {"room to open, not to save", 40 * 1024, level, 1, "progress could not be saved"},
+      {"a script that expects it", 40 * 1024, level + "expect save-failed\n", 0,
+       "progress could not be saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallDisk disk("1m");
+    REQUIRE_SMALL_DISK(disk);
+    TempDir outputs;
+    {
+      auto s = eng::openSqliteStore(disk.path("progress.db"));
+      ASSERT_NE(s.store, nullptr) << s.error;
+      s.store->setInt("UnlockAmount", 10);
+    }
+    disk.fill(c.freeBytes);
+    writeBytes(outputs.file("level.scn"), c.script);
+    const std::string line = std::string(RELIC_BINARY) + " --headless --script " +
+                             outputs.file("level.scn") + " --data-dir " + disk.path("") +
+                             " --trace " + outputs.file("trace") + " 2>" + outputs.file("err");
+    int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const std::string err = readBytes(outputs.file("err"));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "said once: " << err;
+    if (c.freeBytes > 0)
+      EXPECT_NE(readBytes(outputs.file("trace")).find("\"type\":\"store-rollback\""),
+                std::string::npos);
+  }
+}
+
+}  // namespace
