@@ -104,6 +104,11 @@ ${desc}
 .PP
 Without options the game opens in a window.
 Click, touch or press the space bar to tap.
+.PP
+With \\fB\\-\\-headless \\-\\-script\\fR the game plays a scenario script, one command a line,
+and stops at the first line that fails.
+\\fBstore list\\fR prints every key of the progress store with its value,
+\\fBstore get\\fR prints one value and \\fBstore set\\fR changes one.
 .SH OPTIONS
 ${options}.SH FILES
 .TP
