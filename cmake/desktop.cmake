@@ -15,6 +15,13 @@ if(TARGET relic_render)
 endif()
 if(TARGET test_emblem)
   target_link_libraries(test_emblem PRIVATE relic_emblem)
+  # The icon tool's PNG encoder, checked by reading its files back with libpng.
+  if(TARGET relic-icon AND TARGET PNG::PNG)
+    target_sources(test_emblem PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon/png_write.cpp)
+    target_include_directories(test_emblem PRIVATE ${CMAKE_SOURCE_DIR}/tools/icon)
+    target_link_libraries(test_emblem PRIVATE ZLIB::ZLIB PNG::PNG)
+    target_compile_definitions(test_emblem PRIVATE RELIC_TEST_ICON_FILE=1)
+  endif()
 endif()
 
 # A cross build (the browser build) runs no tool it builds and installs no desktop files; a
