@@ -105,15 +105,15 @@ void placeOutline(UiList& out, size_t mainItem, float width, Color outline) {
   const UiText t = out.texts[static_cast<size_t>(main.text)];
   out.items.pop_back();
   out.texts.pop_back();
-  static const float kDirs[9][2] = {
-      {1, 0},        {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
-      {-1, 0},       {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f},
-      {0.35f, -1.6f}};
-  for (const auto& d : kDirs) {
+  // Twelve copies around the glyphs close the outline's gaps at any width used; the last,
+  // lower and to the side, is the shadow.
+  for (int k = 0; k <= 12; ++k) {
+    float angle = static_cast<float>(k) * 0.5235988f;
+    Vec2 d = k < 12 ? Vec2(std::cos(angle), std::sin(angle)) : Vec2(0.35f, -1.6f);
     UiItem copy = main;
     copy.color = outline;
     copy.text = static_cast<int>(out.texts.size());
-    for (auto& c : copy.corner) c += Vec2(d[0], d[1]) * width;
+    for (auto& c : copy.corner) c += d * width;
     out.items.push_back(copy);
     out.texts.push_back(t);
   }

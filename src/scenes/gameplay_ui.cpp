@@ -19,8 +19,9 @@ const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
 const Color kBlueButton{0.2f, 0.45f, 0.85f, 1};
 const Color kRedButton{0.85f, 0.3f, 0.25f, 1};
 const Color kEdgeMark{0.1f, 0.06f, 0.1f, 1};
+const Color kPerfectMark{1, 0.97f, 0.85f, 1};
 // Outlines of the headline texts, in canvas units.
-constexpr float kHeadlineOutline = 3.5f, kSmallOutline = 2.5f;
+constexpr float kHeadlineOutline = 5, kSmallOutline = 4;
 
 constexpr float kBarWidth = battle::kNeedleMax - battle::kNeedleMin;
 constexpr float kBarHeight = 56;
@@ -90,11 +91,11 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
       rect(s, &bar, "Needle", {0.5f, 0.5f}, {battle::kNeedleMin, 0}, {8, kBarHeight + 28});
   image(needle, sprite("rect"), {1, 1, 1, 1});
   int needleChild = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
-  // Marks that tell the zones apart without their colours: the gold window's edges stand out
-  // above and below the bar like notches, the green window's edges are thin lines.
+  // Marks that tell the zones apart without their colours: the gold window's edges are bright
+  // lines that stand out across the frame like notches, the green window's edges dark lines.
   for (float x : {w.perfect.lo.value, w.perfect.hi.value})
-    image(rect(s, &bar, "PerfectEdge", {0.5f, 0.5f}, {x, 0}, {4, kBarHeight + 14}), sprite("rect"),
-          kEdgeMark);
+    image(rect(s, &bar, "PerfectEdge", {0.5f, 0.5f}, {x, 0}, {4, kBarHeight + 24}), sprite("rect"),
+          kPerfectMark);
   for (float x : {w.right.lo.value, w.right.hi.value})
     image(rect(s, &bar, "RightEdge", {0.5f, 0.5f}, {x, 0}, {2, kBarHeight}), sprite("rect"),
           kEdgeMark);

@@ -1,0 +1,165 @@
+// How the duel is drawn, read from the UI tree: one bar at a time, the fight HUD gone under the
+// panels, the boss HUD's pieces apart, the verdict stamps, the start panel's texts fading with
+// their plates. None of it may change what the game knows: active flags stay as the rules say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game_fixture.h"
+#include "scenes/duel_presentation.h"
+
+namespace {
+
+using testing_support::GameFixture;
+
+float drawAlpha(eng::SceneObject* o) {
+  float a = 1;
+  for (eng::SceneObject* p = o; p; p = p->parent())
+    if (auto* rt = p->get<eng::RectTransform>()) a *= rt->drawAlpha;
+  return a;
+}
+
+eng::SceneObject* raisedBar(GameHandler& g) {
+  int n = g.RandomAttacK_Defecne_bar_Number;
+  return g.mode == "Attack" ? g.UIAttackBar[static_cast<size_t>(n)]
+                            : g.UIDefenceBar[static_cast<size_t>(n)];
+}
+
+TEST(DuelPresentation, StampsAnswerEveryVerdict) {
+  using P = scenes::DuelPresentation;
+  struct Case {
+    bool attack;
+    const char* result;
+    bool shieldUp;
+    const char* word;
+  } cases[] = {{true, "perfect", false, "PERFECT"}, {true, "perfect", true, "PERFECT"},
+               {true, "right", false, "HIT"},       {true, "right", true, "SHIELDED"},
+               {true, "wrong", true, "MISS"},       {false, "perfect", false, "BLOCKED"},
+               {false, "right", true, "BLOCKED"},   {false, "wrong", false, "OUCH"}};
+  for (const Case& c : cases) {
+    P::Verdict v = P::verdictFor(c.attack, c.result, c.shieldUp);
+    EXPECT_EQ(v.word, c.word) << c.attack << " " << c.result << " " << c.shieldUp;
+    EXPECT_EQ(v.shielded, std::string(c.word) == "SHIELDED");
+  }
+}
+
+// A wrong attack, then a wrong defence: the judged attack bar stays active (the rules keep it a
+// second) but is not drawn once the defence bar is up; the defence bar is not drawn once the
+// hero has fallen; the lose panel hides the whole fight HUD. The first level's hint shows over
+// the first bar until the first press, and every press gets its stamp at once.
+TEST(DuelPresentation, OneBarAtATimeAndNothingOfTheFightUnderThePanel) {
+  GameFixture f;
+  f.boot();
+  GameHandler& g = f.game();
+  eng::SceneObject* hint = f.scene().find("TapHint");
+  eng::SceneObject* stamp = f.scene().find("VerdictStamp");
+  ASSERT_TRUE(hint && stamp);
+  ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 15"));
+  f.frames(1);
+  eng::SceneObject* attackBar = raisedBar(g);
+  EXPECT_EQ(drawAlpha(attackBar), 1);
+  EXPECT_EQ(drawAlpha(hint), 1) << "the first level's hint";
+  ASSERT_TRUE(f.run("tap wrong"));
+  EXPECT_EQ(drawAlpha(hint), 0);
+  EXPECT_EQ(stamp->get<eng::Text>()->text, "MISS");
+  EXPECT_GT(drawAlpha(stamp), 0.9f) << "the stamp shows on the frame of the tap";
+  ASSERT_TRUE(f.run("wait-for defence-bar 5"));
+  f.frames(1);
+  eng::SceneObject* defenceBar = raisedBar(g);
+  ASSERT_TRUE(attackBar->activeInHierarchy()) << "the judged bar is still up by the rules";
+  EXPECT_EQ(drawAlpha(attackBar), 0);
+  EXPECT_EQ(drawAlpha(defenceBar), 1);
+  ASSERT_TRUE(f.run("tap wrong\nwait-for log \"Defend Wrong\" 3"));
+  EXPECT_EQ(stamp->get<eng::Text>()->text, "OUCH");
+  f.frames(1);
+  ASSERT_TRUE(defenceBar->activeInHierarchy());
+  EXPECT_EQ(drawAlpha(defenceBar), 0) << "no defence bar after the hero has fallen";
+  ASSERT_TRUE(f.run("wait-for active LosePanel 5"));
+  for (eng::SceneObject* o : {g.Clap_txt, f.ui().UiElemets[4], stamp})
+    EXPECT_EQ(drawAlpha(o), 0) << o->name();
+}
+
+// After a perfect kill the popup and the judgement text are still up by the rules when the win
+// panel comes; from its first frame they are not drawn.
+TEST(DuelPresentation, WinPanelHidesThePerfectHitHud) {
+  GameFixture f;
+  f.boot();
+  ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 15\ntap perfect"));
+  GameHandler& g = f.game();
+  ASSERT_TRUE(f.until([&] { return f.ui().UiElemets[1]->activeInHierarchy(); }, 10));
+  EXPECT_GT(f.ui().UiElemets[4]->transform().localScale().x, 0.1f) << "the popup is still up";
+  for (eng::SceneObject* o : {g.Clap_txt, f.ui().UiElemets[4], raisedBar(g)})
+    EXPECT_EQ(drawAlpha(o), 0) << o->name();
+}
+
+// Every piece of the boss fight's HUD at its largest (the bar at its raised scale, the text
+// and the popup at full size) has a place of its own.
+TEST(DuelPresentation, BossHudPiecesDoNotOverlap) {
+  GameFixture f;
+  f.store.setInt("lvl_counter", 5);
+  f.boot();
+  ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 20\nwait 0.6"));
+  GameHandler& g = f.game();
+  ASSERT_TRUE(g.BossFight);
+  g.Clap_txt->transform().setLocalScale({1, 1, 1});
+  f.ui().UiElemets[4]->transform().setLocalScale({1, 1, 1});
+  struct Box {
+    std::string name;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  };
+  auto boxOf = [](eng::SceneObject& root) {
+    Box b{root.name()};
+    std::vector<eng::SceneObject*> stack{&root};
+    while (!stack.empty()) {
+      eng::SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      auto* rt = o->get<eng::RectTransform>();
+      if (rt && o->get<eng::Graphic>())
+        for (const eng::Vec3& c : rt->worldCorners()) {
+          b.x0 = std::min(b.x0, c.x), b.x1 = std::max(b.x1, c.x);
+          b.y0 = std::min(b.y0, c.y), b.y1 = std::max(b.y1, c.y);
+        }
+      for (int i = 0; i < o->childCount(); ++i) stack.push_back(&o->child(i));
+    }
+    return b;
+  };
+  eng::SceneObject* bar = raisedBar(g);
+  EXPECT_NEAR(bar->transform().localScale().y, 1.5f, 1e-3f);
+  std::vector<Box> boxes;
+  for (eng::SceneObject* o : {f.ui().BossHealthBar, g.Clap_txt, f.ui().UiElemets[4], bar,
+                              f.scene().find("VerdictStamp"), f.scene().find("ShieldLine")}) {
+    ASSERT_TRUE(o);
+    o->setActive(true);
+    boxes.push_back(boxOf(*o));
+  }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box &a = boxes[i], &b = boxes[j];
+      bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+      EXPECT_TRUE(apart) << a.name << " [" << a.x0 << "," << a.y0 << " " << a.x1 << "," << a.y1
+                         << "] and " << b.name << " [" << b.x0 << "," << b.y0 << " " << b.x1 << ","
+                         << b.y1 << "]";
+    }
+}
+
+// The start panel's fade reaches the title's words and the button's label: halfway through it
+// they are half drawn, and they never outlast their plates.
+TEST(DuelPresentation, StartPanelTextsFadeWithTheirPlates) {
+  GameFixture f;
+  f.boot();
+  eng::SceneObject* title = f.scene().find("TitleText");
+  eng::SceneObject* label = f.scene().find("StartButtonLabel");
+  ASSERT_TRUE(title && label);
+  EXPECT_EQ(drawAlpha(title), 1);
+  ASSERT_TRUE(f.run("click StartButton\nwait 1.25"));
+  for (eng::SceneObject* o : {title, label}) {
+    float plate = o->parent()->get<eng::Image>()->color().a;
+    EXPECT_GT(drawAlpha(o), 0.05f) << o->name();
+    EXPECT_LT(drawAlpha(o), 0.95f) << o->name();
+    EXPECT_LE(drawAlpha(o) * o->get<eng::Text>()->color().a, plate + 0.2f) << o->name();
+  }
+}
+
+}  // namespace

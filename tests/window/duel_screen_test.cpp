@@ -1,0 +1,355 @@
+// The duel on screen, measured on screenshots of a real window under Xvfb: the headlines'
+// contrast on every theme, one needle at a time, nothing of the fight through the win panel,
+// the bar told apart in grey, the current level marker's pulse.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/judgement.h"
+#include "platform/core/log.h"
+#include "render/png.h"
+#include "scenes/gameplay_ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+double linear(int c) {
+  double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double luminance(Rgb c) {
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double contrast(Rgb a, Rgb b) {
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+int grey(Rgb c) {
+  return static_cast<int>(std::lround(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b));
+}
+Rgb rgbOf(eng::Color c) {
+  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+          static_cast<int>(std::lround(c.b * 255))};
+}
+int distance(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+class Shot {
+ public:
+  explicit Shot(const std::string& path) {
+    if (auto e = render::readPng(path, pixels_)) error = *e;
+  }
+  std::string error;
+  int width() const { return pixels_.width; }
+  int height() const { return pixels_.height; }
+  Rgb at(int x, int y) const {
+    x = std::clamp(x, 0, pixels_.width - 1);
+    y = std::clamp(y, 0, pixels_.height - 1);
+    const uint8_t* p = pixels_.rgb.data() + (static_cast<size_t>(y) * pixels_.width + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  float unit() const { return std::sqrt(width() / 720.0f * (height() / 1280.0f)); }
+  // A canvas point (units from the screen centre, y up) as a screen pixel (origin top left).
+  int px(float x) const { return static_cast<int>(std::lround(width() / 2.0f + x * unit())); }
+  int py(float y) const { return static_cast<int>(std::lround(height() / 2.0f - y * unit())); }
+
+ private:
+  render::Pixels pixels_;
+};
+
+// A headline's contrast: its glyphs are the pixels of the rectangle of the fill's colour;
+// what counts is the pixels 1 to 3 px outside them. Returns the share of those at 4.5 : 1 or
+// more against the fill (the glyphs' own soft edge takes the rest).
+struct Contrast {
+  int glyph = 0, ring = 0;
+  double passing = 0, median = 0;
+};
+Contrast headlineContrast(const Shot& s, float cx, float cy, float w, float h, Rgb fill) {
+  int x0 = s.px(cx - w / 2), x1 = s.px(cx + w / 2), y0 = s.py(cy + h / 2), y1 = s.py(cy - h / 2);
+  int W = x1 - x0 + 7, H = y1 - y0 + 7;
+  std::vector<char> mask(static_cast<size_t>(W * H), 0);
+  Contrast out;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (distance(s.at(x, y), fill) < 8) {
+        mask[static_cast<size_t>((y - y0 + 3) * W + (x - x0 + 3))] = 1;
+        ++out.glyph;
+      }
+  std::vector<double> ring;
+  for (int y = y0 - 3; y <= y1 + 3; ++y)
+    for (int x = x0 - 3; x <= x1 + 3; ++x) {
+      if (mask[static_cast<size_t>((y - y0 + 3) * W + (x - x0 + 3))]) continue;
+      bool near = false;
+      for (int dy = -3; dy <= 3 && !near; ++dy)
+        for (int dx = -3; dx <= 3 && !near; ++dx) {
+          int mx = x - x0 + 3 + dx, my = y - y0 + 3 + dy;
+          if (mx >= 0 && my >= 0 && mx < W && my < H && mask[static_cast<size_t>(my * W + mx)])
+            near = true;
+        }
+      if (near) ring.push_back(contrast(s.at(x, y), fill));
+    }
+  out.ring = static_cast<int>(ring.size());
+  if (ring.empty()) return out;
+  std::sort(ring.begin(), ring.end());
+  out.median = ring[ring.size() / 2];
+  out.passing = static_cast<double>(
+                    std::count_if(ring.begin(), ring.end(), [](double c) { return c >= 4.5; })) /
+                static_cast<double>(ring.size());
+  return out;
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+class DuelScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh --test)";
+    dir = fs::temp_directory_path() /
+          ("relic-duel-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+  }
+  void TearDown() override {
+    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+  }
+  // Plays a script on a fresh data folder, in a window under Xvfb or headless; the exit status.
+  int play(const std::string& script, uint64_t seed, bool window = true, int fps = 60) {
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "level.scn") << script;
+    std::string run = "\"" RELIC_BINARY "\" " + std::string(window ? "" : "--headless ") +
+                      "--script \"" + (dir / "level.scn").string() + "\" --data-dir \"" +
+                      (dir / "data").string() + "\" --seed " + std::to_string(seed) + " --fps " +
+                      std::to_string(fps) + " > \"" + (dir / "out.txt").string() + "\" 2>&1";
+    std::string cmd = window ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                               "xvfb-run -a -s \"-screen 0 720x1280x24\" " +
+                                   run
+                             : run;
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string output() const {
+    std::ifstream in(dir / "out.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string shot(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+const char* kScene = "wait-for scene \"Relic Skirmish(RandomMap)\" 5\n";
+
+// Every theme of both groups, chosen by the stored level (the group) and a seed found for the
+// theme; on each, a boss level shows every headline over the theme's sky and ground.
+TEST_F(DuelScreen, HeadlinesStandOutOnEveryTheme) {
+  struct Theme {
+    const char* name;
+    int lvl;
+  } themes[] = {{"SunlitRuins", 0},  {"JungleTemple", 0}, {"SnowPass", 0},
+                {"RuinsAtDusk", 16}, {"JungleNight", 16}, {"SnowDusk", 16}};
+  const float barY = scenes::kTimingBarY, labelY = barY + 62 * 1.5f;
+  const float labelW = (battle::kNeedleMax - battle::kNeedleMin) * 1.5f;
+  const float bossLabelY = 640 + scenes::kBossBarTop + 46;
+  for (const Theme& t : themes) {
+    std::string setup = "store set lvl_counter 5\nstore set lvl " + std::to_string(t.lvl) + "\n" +
+                        kScene + "expect active " + t.name + "\n";
+    uint64_t seed = 0;
+    for (uint64_t s = 1; s <= 80 && !seed; ++s)
+      if (play(setup, s, false) == 0) seed = s;
+    ASSERT_NE(seed, 0u) << "no seed gives " << t.name;
+    std::string n = t.name;
+    ASSERT_EQ(
+        play(setup +
+                 "click StartButton\nwait-for attack-bar 20\nwait 0.7\n"
+                 "screenshot " +
+                 shot(n + "-attack.png") + "\ntap perfect\nwait 0.7\nscreenshot " +
+                 shot(n + "-perfect.png") + "\nwait-for defence-bar 5\nwait 1.2\nscreenshot " +
+                 shot(n + "-defence.png") + "\ntap perfect\nwait 0.7\nscreenshot " +
+                 shot(n + "-great.png") + "\n",
+             seed, true, 30),
+        0)
+        << output();
+    struct Headline {
+      const char* file;
+      const char* what;
+      float x, y, w, h;
+      eng::Color fill;
+    } lines[] = {
+        {"-attack.png", "ATTACK!", 0, labelY, labelW, 75, {1, 0.9f, 0.6f, 1}},
+        {"-attack.png", "BOSS", 0, bossLabelY, 300, 40, {1, 0.85f, 0.8f, 1}},
+        {"-perfect.png",
+         "Perfect Hit!",
+         scenes::kClapTextX,
+         scenes::kClapTextY,
+         440,
+         90,
+         {1, 0.82f, 0.25f, 1}},
+        {"-defence.png", "DEFEND!", 0, labelY, labelW, 75, {0.7f, 0.85f, 1, 1}},
+        {"-great.png",
+         "Great Defense!",
+         scenes::kClapTextX,
+         scenes::kClapTextY,
+         440,
+         90,
+         {1, 0.82f, 0.25f, 1}},
+    };
+    for (const Headline& l : lines) {
+      Shot s(shot(n + l.file));
+      ASSERT_EQ(s.error, "");
+      Contrast c = headlineContrast(s, l.x, l.y, l.w, l.h, rgbOf(l.fill));
+      EXPECT_GT(c.glyph, 150) << n << " " << l.what << ": the headline is on screen";
+      EXPECT_GE(c.median, 4.5) << n << " " << l.what;
+      EXPECT_GE(c.passing, 0.8) << n << " " << l.what << " median " << c.median;
+    }
+  }
+}
+
+// A wrong attack brings the defence bar while the judged attack bar is still up by the rules:
+// the screen shows one needle. After a perfect kill the win panel's first frame shows nothing
+// of the fight: no zone colour where the bar was, no gold where the perfect popup and the
+// judgement text were.
+TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
+  ASSERT_EQ(play(std::string(kScene) +
+                     "click StartButton\nwait-for attack-bar 15\ntap wrong\n"
+                     "wait-for defence-bar 5\nwait 0.05\nscreenshot " +
+                     shot("duel.png") + "\n",
+                 1),
+            0)
+      << output();
+  Shot duel(shot("duel.png"));
+  ASSERT_EQ(duel.error, "");
+  // Needles: columns of the bar's band with a long run of white.
+  int y0 = duel.py(scenes::kTimingBarY + 80), y1 = duel.py(scenes::kTimingBarY - 80);
+  int needles = 0;
+  bool inNeedle = false;
+  for (int x = 0; x < duel.width(); ++x) {
+    int run = 0, best = 0;
+    for (int y = y0; y <= y1; ++y) {
+      Rgb c = duel.at(x, y);
+      run = (c.r > 235 && c.g > 235 && c.b > 235) ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    bool needle = best > 60;
+    if (needle && !inNeedle) ++needles;
+    inNeedle = needle;
+  }
+  EXPECT_EQ(needles, 1);
+
+  ASSERT_EQ(play(std::string(kScene) +
+                     "click StartButton\nwait-for attack-bar 15\nwait 0.6\ntap perfect\n"
+                     "wait-for active WinPanel 10\nscreenshot " +
+                     shot("win.png") + "\n",
+                 1),
+            0)
+      << output();
+  Shot win(shot("win.png"));
+  ASSERT_EQ(win.error, "");
+  // The panel's shade dims what lies under it: the zone colours and the dimmed shades of the
+  // red and the gold (a dimmed green is too like the ground to tell).
+  std::vector<Rgb> zones;
+  for (eng::Color z : {scenes::kWrongZone, scenes::kRightZone, scenes::kPerfectZone})
+    zones.push_back(rgbOf(z));
+  for (eng::Color z : {scenes::kWrongZone, scenes::kPerfectZone})
+    zones.push_back(rgbOf({z.r * 0.45f + 0.03f, z.g * 0.45f + 0.03f, z.b * 0.45f + 0.05f, 1}));
+  int zoneHits = 0;
+  // The bar's ends, clear of the panel's own buttons in the middle.
+  for (float x = 220; x <= 310; x += 6)
+    for (float side : {-1.0f, 1.0f})
+      for (float y = scenes::kTimingBarY - 15; y <= scenes::kTimingBarY + 15; y += 5)
+        for (const Rgb& z : zones)
+          zoneHits += distance(win.at(win.px(side * x), win.py(y)), z) < 30;
+  EXPECT_EQ(zoneHits, 0) << "the bar shows through the win panel";
+  const Rgb gold = rgbOf({1, 0.82f, 0.25f, 1}), star = rgbOf({1, 0.85f, 0.25f, 1});
+  int goldHits = 0;
+  for (float x = scenes::kClapTextX - 200; x <= scenes::kClapTextX + 200; x += 4)
+    for (float y = 305; y <= 335; y += 3)
+      goldHits += distance(win.at(win.px(x), win.py(y)), gold) < 60;
+  for (float x = 265; x <= 345; x += 3)
+    for (float y = scenes::kPopupY - 50; y <= scenes::kPopupY + 50; y += 3)
+      goldHits += distance(win.at(win.px(x), win.py(y)), star) < 60;
+  EXPECT_EQ(goldHits, 0) << "the perfect popup or the judgement text shows through the win panel";
+}
+
+// The bar in grey: the gold window is brighter than the green, the green than the red, and the
+// gold window's edges are marked across the frame, where the frame is dark.
+TEST_F(DuelScreen, TheBarReadsInGrey) {
+  ASSERT_EQ(play(std::string(kScene) +
+                     "click StartButton\nwait-for attack-bar 15\nwait 0.8\nscreenshot " +
+                     shot("bar.png") + "\ntap right\n",
+                 1),
+            0)
+      << output();
+  Shot bar(shot("bar.png"));
+  ASSERT_EQ(bar.error, "");
+  int index = -1;
+  {
+    // The raised bar is the one whose gold window is where the picture has gold.
+    for (int i = 0; i < 3 && index < 0; ++i) {
+      const battle::BarWindows& w = battle::attackWindows(i);
+      float mid = (w.perfect.lo.value + w.perfect.hi.value) / 2 * 1.5f;
+      if (distance(bar.at(bar.px(mid), bar.py(scenes::kTimingBarY)), rgbOf(scenes::kPerfectZone)) <
+          60)
+        index = i;
+    }
+  }
+  ASSERT_GE(index, 0) << "no bar raised";
+  const battle::BarWindows& w = battle::attackWindows(index);
+  auto greyAt = [&](float x, float y) {
+    return grey(bar.at(bar.px(x * 1.5f), bar.py(scenes::kTimingBarY + y * 1.5f)));
+  };
+  float y = 10;
+  int perfect = greyAt((w.perfect.lo.value + w.perfect.hi.value) / 2, y);
+  int right = greyAt(w.right.lo.value + 6, y);
+  int wrong = greyAt((battle::kNeedleMin + w.right.lo.value) / 2, y);
+  EXPECT_GE(perfect - right, 25) << perfect << " " << right;
+  EXPECT_GE(right - wrong, 25) << right << " " << wrong;
+  // Across the frame, above the zones: bright at the gold window's edges, dark between them.
+  for (float edge : {w.perfect.lo.value, w.perfect.hi.value}) {
+    EXPECT_GE(greyAt(edge, 32), 200) << "mark at " << edge;
+  }
+  EXPECT_LE(greyAt((w.perfect.lo.value + w.perfect.hi.value) / 2, 32), 60) << "the frame";
+}
+
+// The current level marker pulses in height as well as colour: over a few frames of its
+// 0.3 s pulse its drawn height changes by pixels.
+TEST_F(DuelScreen, CurrentMarkerPulsesInHeight) {
+  std::string script = kScene;
+  for (int i = 0; i < 7; ++i)
+    script += "wait 0.05\nscreenshot " + shot("m" + std::to_string(i) + ".png") + "\n";
+  ASSERT_EQ(play(script, 1), 0) << output();
+  int lo = 1 << 30, hi = 0;
+  for (int i = 0; i < 7; ++i) {
+    Shot s(shot("m" + std::to_string(i) + ".png"));
+    ASSERT_EQ(s.error, "");
+    // Marker 1 (the current one on the first level) sits 150 units below the top, at x -252.
+    int x = s.px(-252), cy = s.py(640 - 150);
+    Rgb centre = s.at(x, cy);
+    int up = 0, down = 0;
+    while (up < 40 && distance(s.at(x, cy - up - 1), centre) < 30) ++up;
+    while (down < 40 && distance(s.at(x, cy + down + 1), centre) < 30) ++down;
+    int h = up + down + 1;
+    lo = std::min(lo, h);
+    hi = std::max(hi, h);
+  }
+  EXPECT_GE(hi - lo, 2) << "heights " << lo << " to " << hi;
+  EXPECT_GE(lo, 20);
+}
+
+}  // namespace
