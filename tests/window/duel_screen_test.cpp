@@ -352,4 +352,34 @@ TEST_F(DuelScreen, CurrentMarkerPulsesInHeight) {
   EXPECT_GE(lo, 20);
 }
 
+// The hero stays in the picture: at the start panel, through every frame of a jump, and fallen
+// behind the lose panel (counted by the blue of his tunic, on a theme with no blue sky).
+TEST_F(DuelScreen, TheHeroStaysInView) {
+  std::string script = "store set lvl 1\n" + std::string(kScene) +
+                       "expect active JungleTemple\nwait 0.3\nscreenshot " + shot("start.png") +
+                       "\nclick StartButton\nwait-for attack-bar 15\ntap right\n"
+                       "wait-for running 5\nwait-for log \"jump\" 10\n";
+  for (int i = 0; i < 10; ++i)
+    script += "screenshot " + shot("jump" + std::to_string(i) + ".png") + "\nwait 0.1\n";
+  script +=
+      "wait-for attack-bar 15\ntap wrong\nwait-for defence-bar 5\ntap wrong\n"
+      "wait-for active LosePanel 5\nwait 0.5\nscreenshot " +
+      shot("lose.png") + "\n";
+  ASSERT_EQ(play(script, 1), 0) << output();
+  std::vector<std::string> names{"start.png", "lose.png"};
+  for (int i = 0; i < 10; ++i) names.push_back("jump" + std::to_string(i) + ".png");
+  for (const std::string& n : names) {
+    Shot s(shot(n));
+    ASSERT_EQ(s.error, "");
+    // Above the start button and the menu: the 3D picture only.
+    int blue = 0;
+    for (int y = 100; y < 880; ++y)
+      for (int x = 0; x < s.width(); x += 2) {
+        Rgb c = s.at(x, y);
+        blue += c.b > c.r * 1.6 + 12 && c.b > c.g * 1.2 + 6;  // kept under the panel's shade
+      }
+    EXPECT_GE(blue, 3000) << n << ": the hero's tunic is not (all) in the picture";
+  }
+}
+
 }  // namespace
