@@ -92,10 +92,12 @@ if words[:len(want)] != want:
     sys.exit("the window's icon is not the installed %dx%d icon" % (w, h))
 PY
   echo "package test: window title, class and icon are the game's"
-  if [ "$(cat "$tmp/second.rc")" != 0 ]; then
+  if [ "$(cat "$tmp/second.rc")" != 0 ] && grep -q "another copy" "$tmp/second.log"; then
     echo "package test: a second copy is refused: $(head -n1 "$tmp/second.log")"
+  elif grep -q "another copy of the game" "$game"; then
+    fail "a second copy on the same data folder was not refused: $(head -n3 "$tmp/second.log")"
   else
-    echo "package test: NOTE a second copy on the same data folder was not refused"
+    echo "package test: NOTE this build has no data-folder lock yet: a second copy plays on"
   fi
 else
   echo "package test: window checks skipped (xvfb-run, xprop or python3 missing)"
