@@ -26,7 +26,7 @@ for arg in "$@"; do
     --check-tree) packages=(clang-format git) ;;
     --package)
       packages+=(dpkg-dev file gzip man-db lintian desktop-file-utils appstream xvfb xauth x11-utils
-        python3)
+        xfonts-base python3)
       ;;
   esac
 done

@@ -86,6 +86,9 @@ int runWindow(const Options& options) {
   auto session = Session::open(o, false, error);
   if (!session) {
     std::cerr << "relic-skirmish: " << error << '\n';
+    // A second copy, a data folder that cannot be used: the player sees why the game stops. A
+    // scripted run has nobody to close the dialog.
+    if (!scripted) frontend->showFatalError(error);
     return 1;
   }
   eng::Engine& engine = session->engine();

@@ -187,6 +187,12 @@ void Frontend::showNotice(const std::string& text, double seconds) {
   noticeUntil_ = wallClock() + seconds;
 }
 
+void Frontend::showFatalError(const std::string& text) {
+  SDL_HideWindow(static_cast<SDL_Window*>(parts_->window->sdlWindow()));
+  // Where no dialog can be shown, the line on standard error is all there is.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Relic Skirmish", text.c_str(), nullptr);
+}
+
 void Frontend::present() { parts_->window->swap(); }
 
 std::optional<std::string> Frontend::screenshot(eng::Engine& engine, const std::string& path) {

@@ -44,6 +44,9 @@ class Frontend {
   // replaces the one on screen.
   void showNotice(const std::string& text, double seconds);
   const std::string& notice() const { return notice_; }
+  // An error that ends the game, in a dialog the player closes (the game window hidden first):
+  // started from the desktop's menu, nobody reads standard error.
+  void showFatalError(const std::string& text);
 
   bool closeRequested() const { return closeRequested_; }
   // Whether the game is held still from outside (focus lost); sound follows it.

@@ -43,7 +43,7 @@ echo "package test: the installed game plays; progress in the XDG data folder"
 # The window: the game's title, class (the menu entry's StartupWMClass) and icon, which must be
 # the installed 64 px icon pixel for pixel.
 if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v python3 >/dev/null; then
-  printf 'wait 4\n' >"$tmp/wait.scn"
+  printf 'wait 8\n' >"$tmp/wait.scn"
   HOME=$home xvfb-run -a -s "-screen 0 720x1280x24" bash -c '
     relic-skirmish() { '"$game"' "$@"; }
     relic-skirmish --script "$1/wait.scn" >"$1/window.log" 2>&1 &
@@ -55,12 +55,26 @@ if command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v p
       sleep 0.2
     done
     if [ -n "$win" ]; then
+      # The session, and with it the data folder'"'"'s lock, opens just after the window.
+      sleep 1
       xprop -id "$win" WM_NAME WM_CLASS >"$1/props"
       xprop -id "$win" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$1/icon"
     fi
-    # A second copy on the same data folder while the first one runs.
+    # A second copy on the same data folder while the first one runs: headless, and as the
+    # menu starts it, where the refusal is a dialog.
     relic-skirmish --headless --autoplay 1 >"$1/second.log" 2>&1
     echo $? >"$1/second.rc"
+    relic-skirmish >"$1/third.log" 2>&1 &
+    third=$!
+    for _ in $(seq 50); do
+      for w in $(xwininfo -root -tree | awk "/\"Relic Skirmish\"/ {print \$1}"); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q DIALOG && echo "$w" >"$1/dialog"
+      done
+      [ -s "$1/dialog" ] && break
+      sleep 0.2
+    done
+    kill "$third" 2>/dev/null
+    wait "$third"
     wait $pid' _ "$tmp" || {
     cat "$tmp/window.log" >&2
     fail "the installed game's window did not run"
@@ -92,13 +106,12 @@ if words[:len(want)] != want:
     sys.exit("the window's icon is not the installed %dx%d icon" % (w, h))
 PY
   echo "package test: window title, class and icon are the game's"
-  if [ "$(cat "$tmp/second.rc")" != 0 ] && grep -q "another copy" "$tmp/second.log"; then
-    echo "package test: a second copy is refused: $(head -n1 "$tmp/second.log")"
-  elif grep -q "another copy of the game" "$game"; then
+  [ "$(cat "$tmp/second.rc")" != 0 ] && grep -q "another copy" "$tmp/second.log" ||
     fail "a second copy on the same data folder was not refused: $(head -n3 "$tmp/second.log")"
-  else
-    echo "package test: NOTE this build has no data-folder lock yet: a second copy plays on"
-  fi
+  echo "package test: a second copy is refused: $(head -n1 "$tmp/second.log")"
+  [ -s "$tmp/dialog" ] && grep -q "another copy" "$tmp/third.log" ||
+    fail "a second copy started from the menu shows no dialog: $(head -n3 "$tmp/third.log")"
+  echo "package test: a second copy started as from the menu says why in a dialog"
 else
   echo "package test: window checks skipped (xvfb-run, xprop or python3 missing)"
 fi
