@@ -156,8 +156,9 @@ void DuelPresentation::watchBlows(float) {
     // a wrong attack and a blow on the shield are blocked.
     bool hit = (dead && !enemyDead_) || g->action == "Win" ||
                (g->action == "AttackRight" && !(shieldWasUp_ && g->Shield));
+    // Where the blade meets the body, or in front of it where a block or the shield stops it.
     Vec3 p = enemy->transform().position();
-    impact(*enemy, p + Vec3(0, 1.35f, -0.35f), hit);
+    impact(*enemy, p + Vec3(0, 1.35f, hit ? -0.35f : -0.8f), hit);
   }
   enemyTaking_ = taking;
   enemyDead_ = dead;
@@ -171,7 +172,7 @@ void DuelPresentation::watchBlows(float) {
   if (heroDead && !heroDead_)
     impact(*g->Player, p + Vec3(0, 1.3f, 0.35f), true);
   else if (blocking && !heroBlocking_)
-    impact(*g->Player, p + Vec3(0, 1.3f, 0.35f), false);
+    impact(*g->Player, p + Vec3(0, 1.4f, 0.7f), false);
   heroBlocking_ = blocking;
   heroDead_ = heroDead;
 }
