@@ -76,40 +76,216 @@ float sdStar5(vec2 p, float r, float rf) {
   return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 
-// A weapon laid diagonally, grip at the bottom left; q runs along it (x) and across (y).
-float weapon(vec2 p, int family, float number) {
-  vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.70710678;
-  // Later weapons of a family are bigger, and odd and even ones differ in their details.
-  float g = 1.0 + 0.03 * number;
-  bool odd = mod(number, 2.0) > 0.5;
+float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+  vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+  vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+  vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+  vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+  vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+  float s = sign(e0.x * e2.y - e0.y * e2.x);
+  vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                   vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+               vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+  return -sqrt(d.x) * sign(d.y);
+}
+float sdQuad(vec2 p, vec2 a, vec2 b, vec2 c, vec2 d) {
+  return min(sdTriangle(p, a, b, c), sdTriangle(p, a, c, d));
+}
+// A grip or haft along x from x0 to x1.
+float haft(vec2 q, float x0, float x1, float w) {
+  return sdBox(q - vec2((x0 + x1) * 0.5, 0.0), vec2((x1 - x0) * 0.5, w));
+}
+// A blade along x from x0 to a point at x1: half width w0 at the base and w1 before the point,
+// a bulge in the middle (leaf shapes), the centre line bent by k and waved, teeth on one edge.
+// Close enough to a distance for one pixel of smoothing.
+float blade(vec2 q, float x0, float x1, float w0, float w1, float bulge, float k, float wave,
+            float teeth) {
+  float t = clamp((q.x - x0) / (x1 - x0), 0.0, 1.0);
+  float yc = k * t * t + wave * sin(t * 19.0);
+  float w = mix(w0, w1, t) + bulge * sin(3.14159 * t);
+  w *= min(1.0, (1.0 - t) / 0.22);
+  float y = q.y - yc;
+  if (teeth > 0.0 && y > 0.0) w += teeth * (abs(fract(t * 6.0) - 0.5) - 0.25);
+  return max(abs(y) - w, max(x0 - q.x, q.x - x1));
+}
+
+// The five families share a layout (grip at the bottom left, head at the top right) and each
+// weapon of a family has its own head: the x of the return value is the head, y the grip and
+// shaft, so the two can take their own colours.
+vec2 sword(vec2 q, int n) {
+  float guard = -0.42;
+  float h = haft(q, -0.86, guard, 0.055);
+  float pommel = length(q - vec2(-0.9, 0.0)) - 0.085;
   float d;
-  if (family == 0) {
-    d = sdBox(q - vec2(0.08, 0.0), vec2(0.5, 0.075 * g));
-    d = min(d, sdRhombus(q - vec2(0.58, 0.0), vec2(0.3 * g, 0.075 * g)));
-    d = min(d, sdBox(q - vec2(-0.46, 0.0), vec2(0.05, (odd ? 0.28 : 0.2) * g)));
-    d = min(d, sdBox(q - vec2(-0.68, 0.0), vec2(0.18, 0.05)));
-    d = min(d, length(q - vec2(-0.9, 0.0)) - 0.08);
-  } else if (family == 1) {
-    d = sdBox(q - vec2(-0.15, 0.0), vec2(0.72, 0.055));
-    d = min(d, sdRound(q - vec2(0.58, 0.0), vec2(0.2 * g, 0.34 * g), odd ? 0.03 : 0.12));
-  } else if (family == 2) {
-    d = sdBox(q - vec2(-0.1, 0.0), vec2(0.8, 0.05));
-    float side = odd ? q.y : abs(q.y);
-    vec2 b = vec2(q.x, side);
-    float blade = max(length(b - vec2(0.42, 0.02)) - 0.42 * g, 0.04 - b.y);
-    blade = max(blade, abs(b.x - 0.42) - 0.26 * g);
-    d = min(d, blade);
-  } else if (family == 3) {
-    d = sdBox(q - vec2(-0.2, 0.0), vec2(0.75, 0.04));
-    d = min(d, sdRhombus(q - vec2(0.7, 0.0), vec2(0.28, 0.12 * g)));
-    d = min(d, length(q - vec2(0.4, 0.0)) - 0.075);
-  } else {
-    d = sdBox(q - vec2(-0.22, 0.0), vec2(0.68, 0.05));
-    float orb = length(q - vec2(0.66, 0.0)) - 0.22 * g;
-    if (!odd) orb = abs(orb + 0.08) - 0.07;
-    d = min(d, orb);
+  float cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.24));
+  if (n == 1) {  // short sword
+    d = blade(q, guard, 0.42, 0.12, 0.11, 0.0, 0.0, 0.0, 0.0);
+    cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.2));
+  } else if (n == 2) {  // long sword
+    d = blade(q, guard, 0.98, 0.075, 0.06, 0.0, 0.0, 0.0, 0.0);
+  } else if (n == 3) {  // broadsword
+    d = blade(q, guard, 0.8, 0.17, 0.15, 0.0, 0.0, 0.0, 0.0);
+    cross = sdBox(q - vec2(guard, 0.0), vec2(0.06, 0.33));
+  } else if (n == 4) {  // sabre with a hand guard
+    d = blade(q, guard, 0.86, 0.08, 0.1, 0.0, 0.3, 0.0, 0.0);
+    cross = min(sdBox(q - vec2(guard, 0.0), vec2(0.04, 0.16)),
+                abs(sdRound(q - vec2(-0.64, 0.0), vec2(0.24, 0.16), 0.12)) - 0.03);
+  } else if (n == 5) {  // rapier: a thin blade and a cup
+    d = blade(q, guard, 1.0, 0.035, 0.03, 0.0, 0.0, 0.0, 0.0);
+    cross = min(length(q - vec2(guard - 0.04, 0.0)) - 0.16,
+                sdBox(q - vec2(guard, 0.0), vec2(0.03, 0.3)));
+  } else if (n == 6) {  // falchion: widening to a clipped point
+    d = blade(q, guard, 0.78, 0.07, 0.22, 0.0, 0.1, 0.0, 0.0);
+  } else if (n == 7) {  // flamberge: a waved blade
+    d = blade(q, guard, 0.96, 0.085, 0.075, 0.0, 0.0, 0.05, 0.0);
+    cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.3));
+  } else if (n == 8) {  // curved single edge, round guard, long grip
+    guard = -0.3;
+    h = haft(q, -0.92, guard, 0.05);
+    pommel = 1e3;
+    d = blade(q, guard, 0.98, 0.065, 0.06, 0.0, -0.2, 0.0, 0.0);
+    cross = length(q - vec2(guard, 0.0)) - 0.13;
+  } else if (n == 9) {  // greatsword with a wide guard
+    guard = -0.34;
+    h = haft(q, -0.9, guard, 0.06);
+    d = blade(q, guard, 0.9, 0.2, 0.16, 0.0, 0.0, 0.0, 0.0);
+    cross = sdRound(q - vec2(guard, 0.0), vec2(0.07, 0.44), 0.05);
+  } else if (n == 10) {  // leaf blade
+    d = blade(q, guard, 0.9, 0.05, 0.04, 0.16, 0.0, 0.0, 0.0);
+    cross = sdRhombus(q - vec2(guard, 0.0), vec2(0.08, 0.26));
+  } else {  // serrated back edge
+    d = blade(q, guard, 0.88, 0.12, 0.1, 0.0, 0.0, 0.0, 0.14);
+    cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.3));
   }
-  return d;
+  return vec2(min(d, cross), min(h, pommel));
+}
+
+vec2 hammer(vec2 q, int n) {
+  float h = haft(q, -0.95, 0.6, 0.055);
+  float x = 0.56;
+  float d;
+  if (n == 1) {  // mallet
+    d = sdRound(q - vec2(x, 0.0), vec2(0.17, 0.3), 0.13);
+  } else if (n == 2) {  // square head
+    d = sdBox(q - vec2(x, 0.0), vec2(0.17, 0.27));
+  } else if (n == 3) {  // long sledge
+    d = sdRound(q - vec2(x, 0.0), vec2(0.13, 0.46), 0.04);
+  } else if (n == 4) {  // war hammer: a face on one side, a pick on the other
+    d = min(sdBox(q - vec2(x, 0.16), vec2(0.14, 0.2)),
+            sdTriangle(q, vec2(x - 0.11, 0.0), vec2(x + 0.11, 0.0), vec2(x + 0.02, -0.52)));
+    d = min(d, sdTriangle(q, vec2(x + 0.1, -0.08), vec2(x + 0.1, 0.08), vec2(x + 0.36, 0.0)));
+  } else if (n == 5) {  // flanged mace
+    vec2 m = q - vec2(x + 0.04, 0.0);
+    d = length(m) - 0.22;
+    vec2 f = abs(vec2(m.x + m.y, m.y - m.x) * 0.70710678);
+    d = min(d, sdBox(vec2(max(f.x, f.y), min(f.x, f.y)) - vec2(0.24, 0.0), vec2(0.12, 0.05)));
+  } else if (n == 6) {  // spiked head
+    d = sdBox(q - vec2(x, 0.0), vec2(0.14, 0.22));
+    d = min(d, sdTriangle(q, vec2(x - 0.1, 0.2), vec2(x + 0.1, 0.2), vec2(x, 0.5)));
+    d = min(d, sdTriangle(q, vec2(x - 0.1, -0.2), vec2(x + 0.1, -0.2), vec2(x, -0.5)));
+    d = min(d, sdTriangle(q, vec2(x + 0.12, -0.1), vec2(x + 0.12, 0.1), vec2(x + 0.4, 0.0)));
+  } else {  // great maul with a banded head
+    d = sdRound(q - vec2(0.5, 0.0), vec2(0.3, 0.4), 0.06);
+    h = min(h, sdBox(q - vec2(0.5, 0.0), vec2(0.04, 0.44)));
+  }
+  return vec2(d, h);
+}
+
+vec2 axe(vec2 q, int n) {
+  float h = haft(q, -0.95, 0.68, 0.05);
+  float x = 0.5;
+  float d;
+  if (n == 1) {  // hatchet: short haft, small bit
+    h = haft(q, -0.6, 0.5, 0.05);
+    d = sdQuad(q, vec2(x - 0.08, 0.02), vec2(x + 0.08, 0.02), vec2(x + 0.18, 0.36),
+               vec2(x - 0.18, 0.36));
+  } else if (n == 2) {  // battle axe: one broad curved bit
+    d = max(length(q - vec2(x, 0.02)) - 0.46, 0.04 - q.y);
+    d = max(d, abs(q.x - x) - 0.3);
+  } else if (n == 3) {  // double-bitted
+    d = max(length(vec2(q.x - x, abs(q.y))) - 0.42, 0.04 - abs(q.y));
+    d = max(d, abs(q.x - x) - 0.24 - 0.3 * abs(q.y));
+  } else if (n == 4) {  // bearded: the bit hooks down along the haft
+    d = sdQuad(q, vec2(x + 0.1, 0.02), vec2(x + 0.2, 0.02), vec2(x + 0.2, 0.5),
+               vec2(x - 0.42, 0.5));
+    d = max(d, -(length(q - vec2(x - 0.42, 0.06)) - 0.3));
+  } else if (n == 5) {  // broad axe: a wide, straight-edged bit
+    d = sdQuad(q, vec2(x - 0.12, 0.02), vec2(x + 0.12, 0.02), vec2(x + 0.36, 0.56),
+               vec2(x - 0.36, 0.56));
+  } else if (n == 6) {  // pole axe: long haft, a bit and a top spike
+    h = haft(q, -1.0, 0.6, 0.045);
+    d = sdQuad(q, vec2(x - 0.06, 0.02), vec2(x + 0.06, 0.02), vec2(x + 0.14, 0.34),
+               vec2(x - 0.14, 0.34));
+    d = min(d, sdTriangle(q, vec2(0.58, -0.06), vec2(0.58, 0.06), vec2(1.0, 0.0)));
+    d = min(d, sdTriangle(q, vec2(x - 0.05, -0.02), vec2(x + 0.05, -0.02), vec2(x, -0.26)));
+  } else {  // crescent moon axe: two great bits
+    float r = length(vec2(q.x - x + 0.25, abs(q.y)));
+    d = max(max(r - 0.62, 0.32 - r), max(0.04 - abs(q.y), q.x - x - 0.28));
+    d = max(d, -(q.x - x + 0.05));
+  }
+  return vec2(d, h);
+}
+
+vec2 spear(vec2 q, int n) {
+  float h = haft(q, -1.0, 0.48, 0.04);
+  float d;
+  if (n == 1) {  // broad leaf point
+    d = sdRhombus(q - vec2(0.64, 0.0), vec2(0.34, 0.18));
+  } else if (n == 2) {  // pike: a long needle
+    h = haft(q, -1.0, 0.6, 0.035);
+    d = sdRhombus(q - vec2(0.8, 0.0), vec2(0.26, 0.06));
+  } else if (n == 3) {  // trident
+    d = sdBox(q - vec2(0.5, 0.0), vec2(0.04, 0.3));
+    for (int i = -1; i <= 1; ++i) {
+      float y = float(i) * 0.27;
+      d = min(d, sdTriangle(q, vec2(0.48, y - 0.05), vec2(0.48, y + 0.05), vec2(0.94, y)));
+    }
+  } else if (n == 4) {  // winged spear
+    d = sdRhombus(q - vec2(0.74, 0.0), vec2(0.24, 0.07));
+    d = min(d, sdTriangle(q, vec2(0.44, -0.04), vec2(0.44, 0.04), vec2(0.28, 0.32)));
+    d = min(d, sdTriangle(q, vec2(0.44, -0.04), vec2(0.44, 0.04), vec2(0.28, -0.32)));
+  } else if (n == 5) {  // glaive: a curved blade on the pole
+    d = blade(q, 0.4, 0.98, 0.09, 0.14, 0.0, 0.22, 0.0, 0.0);
+  } else {  // halberd: a point and an axe bit
+    d = sdRhombus(q - vec2(0.7, 0.0), vec2(0.3, 0.07));
+    d = min(d, sdQuad(q, vec2(0.42, 0.02), vec2(0.58, 0.02), vec2(0.66, 0.36),
+                      vec2(0.36, 0.36)));
+  }
+  return vec2(d, h);
+}
+
+vec2 special(vec2 q, int n) {
+  float h = haft(q, -0.95, 0.42, 0.05);
+  float d;
+  if (n == 1) {  // orb staff
+    d = length(q - vec2(0.64, 0.0)) - 0.26;
+  } else if (n == 2) {  // ring staff
+    d = abs(length(q - vec2(0.66, 0.0)) - 0.24) - 0.07;
+  } else if (n == 3) {  // crystal in prongs
+    d = sdRhombus(q - vec2(0.68, 0.0), vec2(0.3, 0.14));
+    h = min(h, sdTriangle(q, vec2(0.38, -0.05), vec2(0.38, 0.05), vec2(0.56, 0.24)));
+    h = min(h, sdTriangle(q, vec2(0.38, -0.05), vec2(0.38, 0.05), vec2(0.56, -0.24)));
+  } else if (n == 4) {  // crescent moon
+    d = max(length(q - vec2(0.62, 0.0)) - 0.34, -(length(q - vec2(0.78, 0.0)) - 0.3));
+  } else if (n == 5) {  // star wand: a short rod
+    h = haft(q, -0.8, 0.3, 0.045);
+    vec2 s = q - vec2(0.6, 0.0);
+    d = sdStar5(vec2(s.y, -s.x) / 0.42, 0.95, 0.45) * 0.42;
+  } else {  // scythe: a long blade sweeping back from the top
+    h = haft(q, -1.0, 0.74, 0.045);
+    d = blade(vec2(-q.y, q.x - 0.66), -0.04, 0.8, 0.1, 0.06, 0.0, -0.22, 0.0, 0.0);
+  }
+  return vec2(d, h);
+}
+
+// A weapon laid diagonally, grip at the bottom left; q runs along it (x) and across (y).
+vec2 weapon(vec2 p, int family, int number) {
+  vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.70710678;
+  if (family == 0) return sword(q, number);
+  if (family == 1) return hammer(q, number);
+  if (family == 2) return axe(q, number);
+  if (family == 3) return spear(q, number);
+  return special(q, number);
 }
 
 void main() {
@@ -158,12 +334,18 @@ void main() {
     c *= 1.0 + 0.18 * (p.y / R);
   }
 #else
-  int family = int(vParams.y + 0.5) / 100;
-  float number = vParams.y - float(family * 100);
-  float d = weapon(p / R, family, number) * R;
+  int code = int(vParams.y + 0.5);
+  int family = code / 100;
+  vec2 d = weapon(p / R, family, code - family * 100) * R;
+  float body = min(d.x, d.y);
   float outline = max(1.5, 0.07 * R);
-  a = cover(d - outline);
-  c = mix(vAccent.rgb, vColor.rgb, cover(d));
+  a = cover(body - outline);
+  // The head in the icon's colour, the grip in wood (dark metal on the staves), the head a
+  // little brighter inside its edge.
+  vec3 grip = family == 4 ? vec3(0.3, 0.26, 0.34) : vec3(0.55, 0.36, 0.2);
+  vec3 fill = d.x < d.y ? vColor.rgb : grip;
+  fill *= 1.0 + 0.18 * clamp(-d.x / (0.12 * R), 0.0, 1.0) * step(d.x, d.y);
+  c = mix(vAccent.rgb, fill, cover(body));
 #endif
   fragColor = vec4(c, vColor.a * a);
 }

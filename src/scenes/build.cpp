@@ -1,5 +1,7 @@
 #include "scenes/build.h"
 
+#include <vector>
+
 #include "data/weapons.h"
 
 namespace scenes {
@@ -104,17 +106,25 @@ void registerSprites() {
                           {0.7f, 0.45f, 0.75f, 1}};
   for (int i = 0; i < 4; ++i)
     lib.add({"Stage_" + std::to_string(i), S::Circle, stage[i], {1, 1, 1, 1}, i});
-  // One icon a weapon, named by the weapon: family colour and a variant for the head shape.
-  const Color family[5] = {{0.75f, 0.8f, 0.9f, 1},
-                           {0.7f, 0.55f, 0.4f, 1},
-                           {0.85f, 0.45f, 0.35f, 1},
-                           {0.55f, 0.75f, 0.55f, 1},
-                           {0.75f, 0.5f, 0.95f, 1}};
+  // One icon a weapon, named by the weapon: the head's colour here, its shape drawn for the
+  // family and number. Neighbours in a family never share a colour.
+  const Color steel{0.8f, 0.83f, 0.9f, 1}, bright{0.9f, 0.95f, 1, 1},
+      bronze{0.85f, 0.58f, 0.32f, 1}, gold{1, 0.82f, 0.3f, 1}, iron{0.62f, 0.63f, 0.68f, 1},
+      blue{0.55f, 0.72f, 1, 1}, red{0.95f, 0.42f, 0.35f, 1}, jade{0.45f, 0.88f, 0.62f, 1},
+      violet{0.78f, 0.58f, 1, 1}, dark{0.5f, 0.52f, 0.62f, 1}, wood{0.78f, 0.58f, 0.38f, 1},
+      pink{0.98f, 0.55f, 0.82f, 1}, cyan{0.45f, 0.92f, 0.98f, 1}, moon{0.98f, 0.95f, 0.62f, 1},
+      lime{0.66f, 0.98f, 0.45f, 1};
+  const std::vector<std::vector<Color>> heads = {
+      {steel, bright, bronze, blue, gold, iron, red, bright, dark, jade, violet},
+      {wood, iron, steel, blue, red, dark, gold},
+      {iron, steel, bronze, dark, red, blue, gold},
+      {steel, bright, gold, bronze, jade, blue},
+      {violet, cyan, pink, moon, gold, lime}};
   for (const data::Weapon& w : data::allWeapons())
     lib.add({w.name,
              S::Icon,
-             family[w.id.category],
-             {0.25f, 0.2f, 0.15f, 1},
+             heads[static_cast<size_t>(w.id.category)][static_cast<size_t>(w.id.number - 1)],
+             {0.16f, 0.12f, 0.1f, 1},
              w.id.category * 100 + w.id.number});
 }
 

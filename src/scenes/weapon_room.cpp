@@ -3,8 +3,12 @@
 // the bottom, the way back to battle and the loading cover.
 #include <memory>
 
+#include <algorithm>
+
+#include "data/keys.h"
 #include "data/weapons.h"
 #include "platform/anim/anim.h"
+#include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
 #include "scenes/build.h"
 #include "scenes/scenes.h"
@@ -21,22 +25,29 @@ const Color kPlate{0.12f, 0.1f, 0.16f, 0.85f};
 const Color kGold{1, 0.82f, 0.25f, 1};
 const Color kTabOn{0.95f, 0.55f, 0.15f, 1}, kTabOff{0.26f, 0.21f, 0.36f, 1};
 const Color kWeaponPlate{0.3f, 0.25f, 0.42f, 1};
+const Color kEquippedPlate{0.62f, 0.42f, 0.16f, 1};
 const Color kCheck{0.3f, 0.95f, 0.35f, 1};
+const Color kCheckBadge{1, 0.82f, 0.25f, 1};
+const Color kLockBody{0.86f, 0.7f, 0.3f, 1}, kLockShackle{0.72f, 0.74f, 0.8f, 1};
+const Color kLockedIcon{0.62f, 0.6f, 0.68f, 1};
+const Color kHint{0.85f, 0.82f, 0.9f, 1};
 const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
 const Color kStone{0.42f, 0.38f, 0.4f, 1}, kFloor{0.3f, 0.26f, 0.27f, 1};
 
 // Tabs are laid out large and shown scaled down, unselected (0.2, 0.36), selected
 // (0.25, 0.41); their icon and label undo the unequal scale so they keep their proportions.
-constexpr Vec2 kTabSize{600, 280};
-constexpr float kTabSpacing = 140;
+// Selected, a tab is 140 x 123 units: the row of five stays inside the 700 x 140 bar.
+constexpr Vec2 kTabSize{560, 300};
+constexpr float kTabSpacing = 132;
 const Vec3 kTabUnselected{0.2f, 0.36f, 1};
 const Vec3 kUndoTabScale{0.36f / 0.2f, 1, 1};
 // Weapon buttons are shown at scale 2.
 constexpr float kButtonSize = 60;
 constexpr Vec2 kCellSpacing{150, 135};
 constexpr int kColumns = 4;
-// The panels stand on the banner ad's strip at the bottom of the screen.
-constexpr float kPanelBottom = 118;
+// The panels stand above the banner ad's strip at the bottom of the screen, with a line of
+// help between them.
+constexpr float kPanelBottom = 162;
 
 const char* const kCategoryLabels[] = {"SWORDS", "HAMMERS", "AXES", "SPEARS", "SPECIAL"};
 
@@ -49,10 +60,10 @@ SceneObject& tab(eng::Scene& s, SceneObject& bar, int category) {
   t.add<eng::Button>();
   image(fill(s, &t, std::string(c.word) + "TabOff"), sprite("rounded"), kTabOff);
   SceneObject& icon =
-      rect(s, &t, std::string(c.word) + "TabIcon", {0.5f, 0.5f}, {0, 30}, {90, 150});
+      rect(s, &t, std::string(c.word) + "TabIcon", {0.5f, 0.5f}, {0, 38}, {90, 160});
   icon.transform().setLocalScale(kUndoTabScale);
   image(icon, sprite(data::weaponName(category, 1))).preserveAspect = true;
-  SceneObject& label = rect(s, &t, std::string(c.word) + "TabLabel", {0.5f, 0.5f}, {0, -95},
+  SceneObject& label = rect(s, &t, std::string(c.word) + "TabLabel", {0.5f, 0.5f}, {0, -102},
                             {kTabSize.x / kUndoTabScale.x, 70});
   label.transform().setLocalScale(kUndoTabScale);
   text(label, kCategoryLabels[category], 52, {1, 1, 1, 1});
@@ -60,7 +71,8 @@ SceneObject& tab(eng::Scene& s, SceneObject& bar, int category) {
 }
 
 // A weapon button: named by its weapon, not interactable until the room finds it owned, its
-// check mark on child 1. It starts at scale 0 and grows in when its panel is shown.
+// check mark on child 1. It starts at scale 0 and grows in when its panel is shown. Child 2, the
+// lock, and the check's dark badge are kept in step with the button by RoomLook.
 SceneObject& weaponButton(eng::Scene& s, SceneObject& panel, int category, int number, Vec2 pos) {
   std::string name = data::weaponName(category, number);
   SceneObject& b = rect(s, &panel, name, {0.5f, 0.5f}, pos, {kButtonSize, kButtonSize});
@@ -70,11 +82,39 @@ SceneObject& weaponButton(eng::Scene& s, SceneObject& panel, int category, int n
   b.add<eng::Button>().interactable = false;
   image(rect(s, &b, name + "Icon", {0.5f, 0.5f}, {0, 2}, {48, 48}), sprite(name)).preserveAspect =
       true;
-  image(rect(s, &b, name + "Check", {0.5f, 0.5f}, {20, -20}, {24, 24}), sprite("Sprite/check"),
-        kCheck)
+  SceneObject& check = rect(s, &b, name + "Check", {0.5f, 0.5f}, {19, -19}, {26, 26});
+  image(check, sprite("Sprite/check"), kCheck).setEnabled(false);
+  image(rect(s, &check, name + "CheckBadge", {0.5f, 0.5f}, {0, 0}, {36, 36}), sprite("ring"),
+        kCheckBadge)
       .setEnabled(false);
+  SceneObject& lock = rect(s, &b, name + "Lock", {0.5f, 0.5f}, {-18, 17}, {22, 18});
+  image(lock, sprite("rounded"), kLockBody).raycastTarget = false;
+  image(rect(s, &lock, name + "Shackle", {0.5f, 0.5f}, {0, 9}, {14, 14}), sprite("ring"),
+        kLockShackle)
+      .raycastTarget = false;
+  lock.setActive(false);
   return b;
 }
+
+// What a weapon button shows beyond the room's own rules: a lock and a dimmed icon while the
+// weapon is not owned (its button not interactable), a warm plate and a ringed check on the
+// equipped one. Drawing only: it follows the state the room sets and changes none of it.
+class RoomLook : public eng::Behaviour {
+ public:
+  std::vector<SceneObject*> buttons;
+
+  void update() override {
+    for (SceneObject* b : buttons) {
+      bool owned = b->get<eng::Button>()->interactable;
+      eng::Image* check = b->child(1).get<eng::Image>();
+      bool equipped = owned && check->enabled();
+      b->get<eng::Image>()->setColor(equipped ? kEquippedPlate : kWeaponPlate);
+      b->child(0).get<eng::Image>()->setColor(owned ? Color{1, 1, 1, 1} : kLockedIcon);
+      b->child(1).child(0).get<eng::Image>()->setEnabled(check->enabled());
+      if (b->child(2).activeSelf() == owned) b->child(2).setActive(!owned);
+    }
+  }
+};
 
 // A category's panel: its buttons in rows of four, the last row centred.
 SceneObject& weaponPanel(eng::Scene& s, SceneObject& canvas, int category) {
@@ -281,6 +321,28 @@ void buildWeaponRoom(eng::Scene& s) {
   SceneObject& back = button(s, &canvas, "MainMenuButton", {1, 1}, {-155, -58}, {270, 84},
                              "TO BATTLE!", kGreenButton);
 
+  // The balance, below the tab bar on the right (the left is kept free for a sound button), and
+  // the line under the panels saying where locked weapons come from: the shop, at the price it
+  // asks next.
+  eng::ProgressStore& store = eng::store();
+  SceneObject& balance = rect(s, &canvas, "RoomCoins", {1, 1}, {-112, -292}, {196, 62});
+  image(balance, sprite("rounded"), kPlate);
+  image(rect(s, &balance, "RoomCoinIcon", {0.5f, 0.5f}, {-66, 0}, {44, 44}), sprite("coin"));
+  SceneObject& coinText = rect(s, &balance, "RoomCoinText", {0.5f, 0.5f}, {18, 0}, {120, 50});
+  text(coinText, std::to_string(store.getInt(data::key::Coin)), 36, kGold).align =
+      eng::Text::Align::Right;
+  int locked = 0;
+  // The room makes the first sword owned as it starts.
+  for (const data::Weapon& w : data::allWeapons())
+    locked += w.id != data::WeaponId{0, 1} && !data::isOwned(store, w.name);
+  size_t step = static_cast<size_t>(std::clamp(store.getInt(data::key::WeaponPrice), 0,
+                                               static_cast<int>(data::kPriceLadder.size()) - 1));
+  std::string hint = locked == 0 ? "Every weapon is yours"
+                                 : "Locked weapons are found in shops: next one " +
+                                       std::to_string(data::kPriceLadder[step]) + " coins";
+  SceneObject& hintLine = rect(s, &canvas, "LockedHint", {0.5f, 0}, {0, 136}, {640, 40});
+  text(hintLine, hint, 26, kHint, false);
+
   // The loading cover: dark when the room appears (the gameplay scene faded to it), clearing
   // at once, and faded in again before the room is left.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");
@@ -290,6 +352,9 @@ void buildWeaponRoom(eng::Scene& s) {
 
   buildArmoury(s);
   SceneObject& weapons = buildShowcasePlayer(s, {0, 0.49f, 0});
+
+  auto& look = s.create("RoomLook").add<RoomLook>();
+  for (const data::Weapon& w : data::allWeapons()) look.buttons.push_back(s.find(w.name));
 
   auto& manager = s.create("WeaponManager").add<WeaponManager>();
   manager.weapons = &weapons;

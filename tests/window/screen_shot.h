@@ -1,0 +1,108 @@
+#pragma once
+// Screenshots of the game in a window under Xvfb, read back for pixel checks, and where the UI
+// tree of the same screen puts things (the scenes built in this process, laid out for the same
+// 720 x 1280 screen).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/ui/ui.h"
+#include "render/png.h"
+
+namespace screens {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+inline int distance(Rgb a, Rgb b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// A rectangle in screen pixels, origin top left.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 excluded
+  int width() const { return x1 - x0; }
+  int height() const { return y1 - y0; }
+};
+
+// Where an object's rectangle lies on a screen of that height.
+inline Box boxOf(const eng::SceneObject& o, int screenHeight) {
+  auto c = o.get<eng::RectTransform>()->worldCorners();
+  float xs[4], ys[4];
+  for (int i = 0; i < 4; ++i) xs[i] = c[i].x, ys[i] = static_cast<float>(screenHeight) - c[i].y;
+  auto [xlo, xhi] = std::minmax_element(xs, xs + 4);
+  auto [ylo, yhi] = std::minmax_element(ys, ys + 4);
+  return {static_cast<int>(std::lround(*xlo)), static_cast<int>(std::lround(*ylo)),
+          static_cast<int>(std::lround(*xhi)), static_cast<int>(std::lround(*yhi))};
+}
+
+class Shot {
+ public:
+  explicit Shot(const std::string& path) {
+    if (auto e = render::readPng(path, pixels_)) error = *e;
+  }
+  std::string error;
+  int width() const { return pixels_.width; }
+  int height() const { return pixels_.height; }
+  Rgb at(int x, int y) const {
+    x = std::clamp(x, 0, pixels_.width - 1);
+    y = std::clamp(y, 0, pixels_.height - 1);
+    const uint8_t* p = pixels_.rgb.data() + (static_cast<size_t>(y) * pixels_.width + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  render::Pixels pixels_;
+};
+
+inline bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// A scripted run in a window under Xvfb on a fresh data folder, screen size w x h.
+class WindowScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh --test)";
+    dir = fs::temp_directory_path() /
+          ("relic-screens-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+  }
+  void TearDown() override {
+    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+  }
+  int play(const std::string& script, int w = 720, int h = 1280) {
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "level.scn") << script;
+    std::string cmd =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "xvfb-run -a -s \"-screen 0 " +
+        std::to_string(w) + "x" + std::to_string(h) + "x24\" \"" RELIC_BINARY "\" --script \"" +
+        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() + "\" > \"" +
+        (dir / "out.txt").string() + "\" 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string output() const {
+    std::ifstream in(dir / "out.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string file(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+}  // namespace screens
