@@ -211,11 +211,34 @@ SceneObject& buildShopRoom(eng::Scene& s, SceneObject& slot, Color wall, Color r
   SceneObject& door1 = node(s, &doors, "DoorR", {1.4f, 0, 0}, {0, 0, 0});
   mesh(s, &door1, "Panel", Shape::Box, {-0.7f, 1.5f, 0}, {1.4f, 3, 0.15f},
        {0.45f, 0.28f, 0.15f, 1});
-  mesh(s, &room, "WallL", Shape::Box, {-2.6f, 1.8f, 3}, {0.4f, 3.6f, 6}, wall);
-  mesh(s, &room, "WallBack", Shape::Box, {-1.9f, 1.8f, 6}, {1.4f, 3.6f, 0.4f}, wall);
-  mesh(s, &room, "Roof", Shape::Wedge, {0, 4.2f, 3}, {6, 1.2f, 6.4f}, roof);
-  mesh(s, &room, "Lintel", Shape::Box, {0, 3.3f, 0}, {5.6f, 0.6f, 0.5f}, wall);
+  // A house around the track: the far wall and the far halves of both end walls, the near
+  // side left open so the camera sees in (nothing stands between it and the player), a roof whose
+  // ridge runs across the track, so its gable and eaves show against the sky. A hanging sign
+  // with a coin faces the camera.
+  const Color timber{0.36f, 0.22f, 0.12f, 1}, trim = darker(wall, 0.78f);
+  mesh(s, &room, "WallL", Shape::Box, {-2.6f, 1.8f, 3}, {0.4f, 3.6f, 6.4f}, wall);
+  for (float z : {0.0f, 6.0f}) {
+    std::string end = z == 0 ? "Front" : "Back";
+    mesh(s, &room, end + "WallL", Shape::Box, {-2.15f, 1.8f, z}, {1.3f, 3.6f, 0.4f}, wall);
+    mesh(s, &room, end + "Lintel", Shape::Box, {-0.6f, 3.3f, z}, {4.4f, 0.6f, 0.5f}, trim);
+  }
+  mesh(s, &room, "Plinth", Shape::Box, {-2.6f, 0.15f, 3}, {0.5f, 0.3f, 6.5f}, trim);
+  mesh(s, &room, "EaveBeam", Shape::Box, {2.6f, 3.7f, 3}, {0.3f, 0.3f, 6.6f}, timber);
+  mesh(s, &room, "FarBeam", Shape::Box, {-2.6f, 3.55f, 3}, {0.5f, 0.3f, 6.6f}, timber);
+  // The roof: a prism turned so its slopes face along the track, reaching past the walls.
+  mesh(s, &room, "Roof", Shape::Wedge, {0, 4.55f, 3}, {7.6f, 1.7f, 6.6f}, roof, {0, 90, 0});
+  mesh(s, &room, "Ridge", Shape::Box, {0, 5.42f, 3}, {6.7f, 0.14f, 0.22f}, darker(roof, 0.7f));
+  mesh(s, &room, "Gable", Shape::Wedge, {2.7f, 4.45f, 3}, {6.4f, 1.5f, 0.1f}, darker(wall, 1.08f),
+       {0, 90, 0});
+  SceneObject& sign = node(s, &room, "Sign", {2.6f, 3.05f, 1.6f});
+  mesh(s, &room, "SignChain", Shape::Box, {2.6f, 3.45f, 1.6f}, {0.04f, 0.4f, 0.04f}, timber);
+  mesh(s, &sign, "SignBoard", Shape::Cylinder, {0, 0, 0}, {0.9f, 0.08f, 0.9f}, timber, {0, 0, 90});
+  mesh(s, &sign, "SignCoin", Shape::Cylinder, {0.05f, 0, 0}, {0.6f, 0.06f, 0.6f},
+       {1, 0.8f, 0.25f, 1}, {0, 0, 90});
+  mesh(s, &sign, "SignStar", Shape::Cylinder, {0.09f, 0, 0}, {0.26f, 0.04f, 0.26f},
+       {0.85f, 0.55f, 0.1f, 1}, {0, 0, 90});
   mesh(s, &room, "Counter", Shape::Box, {-1.9f, 0.5f, 3}, {0.8f, 1, 2.4f}, {0.55f, 0.36f, 0.2f, 1});
+  mesh(s, &room, "CounterTop", Shape::Box, {-1.85f, 1.03f, 3}, {1.0f, 0.08f, 2.6f}, timber);
   mesh(s, &room, "Lantern", Shape::Sphere, {-1.9f, 2.6f, 3}, {0.3f, 0.3f, 0.3f},
        {1, 0.85f, 0.4f, 1})
       .get<eng::MeshRenderer>()

@@ -233,8 +233,11 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
   SceneObject& helmets = node(s, rig.model, "Helmets");
   mesh(s, &helmets, "HornHelm", Shape::Cone, {0, 2.05f, 0}, {0.42f, 0.35f, 0.42f}, look.trim);
   mesh(s, &helmets, "CapHelm", Shape::Sphere, {0, 1.86f, 0}, {0.42f, 0.28f, 0.42f}, look.trim);
-  mesh(s, &helmets, "Crest", Shape::Box, {0, 2.0f, 0}, {0.08f, 0.3f, 0.5f},
-       {0.85f, 0.2f, 0.15f, 1});
+  // A crested helm: a rounded ridge of horsehair, shaded like the rest, not a flat board.
+  SceneObject& crest = node(s, &helmets, "Crest");
+  mesh(s, &crest, "CrestHelm", Shape::Sphere, {0, 1.86f, 0}, {0.41f, 0.27f, 0.41f}, look.trim);
+  mesh(s, &crest, "CrestPlume", Shape::Sphere, {0, 2.0f, -0.04f}, {0.1f, 0.2f, 0.46f},
+       {0.75f, 0.16f, 0.12f, 1});
   helmets.add<RandomCharacterDesign>().DesignRandom = true;
   SceneObject& weapon =
       buildWeaponModel(s, rig.hand, boss ? 1 : 2, boss ? 7 : 1 + static_cast<int>(z) % 6);
@@ -382,8 +385,8 @@ SceneObject& buildPlayer(eng::Scene& s) {
                      1.0f);
   mesh(s, rig.model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f},
        {0.85f, 0.7f, 0.25f, 1});
-  mesh(s, rig.model, "Plume", Shape::Box, {0, 2.04f, -0.05f}, {0.08f, 0.22f, 0.42f},
-       {0.9f, 0.9f, 0.95f, 1});
+  mesh(s, rig.model, "Plume", Shape::Sphere, {0, 1.98f, -0.04f}, {0.1f, 0.2f, 0.44f},
+       {0.72f, 0.13f, 0.12f, 1});
   mesh(s, rig.model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f},
        {0.7f, 0.12f, 0.12f, 1});
   // The weapon inventory in the hand: one group a category, one model a weapon, all hidden

@@ -1,7 +1,10 @@
 #include "scenes/shop.h"
 
+#include "data/keys.h"
 #include "data/weapons.h"
 #include "level/ui_handler.h"
+#include "platform/engine/engine.h"
+#include "platform/tween/tween.h"
 #include "weapons/open_the_shop.h"
 
 namespace scenes {
@@ -15,6 +18,11 @@ const Color kPricePill{0.08f, 0.06f, 0.1f, 0.9f};
 const Color kAdButton{0.2f, 0.45f, 0.85f, 1};
 const Color kCloseButton{0.2f, 0.7f, 0.3f, 1};
 const Color kCheck{0.3f, 0.95f, 0.35f, 1};
+const Color kShortPrice{1, 0.32f, 0.28f, 1};
+const Color kShortPlate{0.2f, 0.16f, 0.28f, 1};
+const Color kShortIcon{0.6f, 0.6f, 0.65f, 1};
+const Color kRefusal{1, 0.45f, 0.4f, 1};
+const Color kRefusalBack{0.08f, 0.05f, 0.08f, 0.92f};
 
 SceneObject& label(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
                    const std::string& str, float fontSize, Color color) {
@@ -37,6 +45,61 @@ SceneObject& rewardButton(eng::Scene& s, SceneObject& panel, const std::string& 
       .setEnabled(false);
   return b;
 }
+// How the offer looks against the balance: a price the player cannot pay in red, the buy button
+// dimmed, and a press on it answered by a short "Not enough coins". Drawing only: the purchase
+// itself refuses silently, as it always has, and the button stays as the shop sets it. The
+// balance is read when the panel comes up and whenever the coin counter or the price changes.
+class ShopLook : public eng::Behaviour {
+ public:
+  eng::RectTransform* panel = nullptr;
+  SceneObject* buy = nullptr;
+  SceneObject* refusal = nullptr;
+
+  void update() override {
+    // Resting or closed, the panel is below the screen.
+    if (panel->anchoredPosition().y < -400 || !UIHandler::UiHandlerCls) {
+      seen_.clear();
+      return;
+    }
+    const eng::Text& coins = *UIHandler::UiHandlerCls->UiElemets[3]->child(0).get<eng::Text>();
+    std::string now = coins.text + "|" + priceText().text;
+    if (now != seen_) {
+      seen_ = now;
+      refresh();
+    }
+  }
+
+  // Runs before the purchase on a press of the buy button.
+  void pressed() {
+    refresh();
+    if (affordable_) return;
+    eng::Image& back = *refusal->get<eng::Image>();
+    eng::Text& t = *refusal->child(0).get<eng::Text>();
+    eng::tween::killAll("NotEnoughCoins");
+    back.setColor(kRefusalBack);
+    t.setColor(kRefusal);
+    refusal->transform().setLocalScale({0.6f, 0.6f, 1});
+    eng::tween::scale(refusal->transform(), 1.0f, 0.25f)
+        .ease(eng::Ease::OutBack)
+        .id("NotEnoughCoins");
+    eng::tween::fade(back, 0.0f, 0.4f).delay(1.2f).id("NotEnoughCoins");
+    eng::tween::fade(t, 0.0f, 0.4f).delay(1.2f).id("NotEnoughCoins");
+  }
+
+ private:
+  eng::Text& priceText() const { return *buy->child(1).get<eng::Text>(); }
+  void refresh() {
+    OpenTheShop* shop = object().scene().findComponent<OpenTheShop>();
+    bool sold = !buy->get<eng::Button>()->interactable;
+    affordable_ = sold || !shop || eng::store().getInt(data::key::Coin) >= shop->askedPrice();
+    priceText().setColor(affordable_ ? kGold : kShortPrice);
+    buy->get<eng::Image>()->setColor(affordable_ ? kOfferPlate : kShortPlate);
+    buy->child(0).get<eng::Image>()->setColor(affordable_ ? Color{1, 1, 1, 1} : kShortIcon);
+  }
+
+  std::string seen_;
+  bool affordable_ = true;
+};
 }  // namespace
 
 // Anchored to the bottom edge of the canvas, so that the resting place (-1500) and the closed
@@ -76,6 +139,17 @@ SceneObject& buildShopPanel(eng::Scene& s, SceneObject& canvas) {
       ->addListener([&s] {
         if (OpenTheShop* shop = s.findComponent<OpenTheShop>()) shop->CloseShop();
       });
+
+  // Over the offer, where the press was; invisible until then.
+  SceneObject& refusal = rect(s, &panel, "NotEnoughCoins", {0.5f, 0.5f}, {-155, -40}, {280, 56});
+  image(refusal, sprite("rounded"), {0, 0, 0, 0}).raycastTarget = false;
+  label(s, refusal, "NotEnoughCoinsText", {0, 0}, {260, 50}, "Not enough coins", 32,
+        {kRefusal.r, kRefusal.g, kRefusal.b, 0});
+  auto& look = panel.add<ShopLook>();
+  look.panel = panel.get<eng::RectTransform>();
+  look.buy = &buy;
+  look.refusal = &refusal;
+  buy.get<eng::Button>()->addListener([&look] { look.pressed(); });
 
   // The shop offers from the level-flow object's icon list: every weapon of the catalogue, in
   // catalogue order; the level's start drops those already owned.

@@ -45,16 +45,28 @@ SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, 
            {head * 0.4f, head * 1.05f, head * 1.05f}, accent);
       break;
     }
-    case 2: {  // Axe: shaft and a round blade to one side (two on the even ones)
+    case 2: {  // Axe: shaft and a bevelled head to one side (two on the even ones)
       float shaft = 0.95f + 0.03f * number;
-      float blade = 0.3f + 0.03f * number;
+      float reach = 0.3f + 0.03f * number;  // from the shaft to the cutting edge
+      float height = 0.2f + 0.02f * number;
+      float y = -shaft + 0.2f;
       mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.055f, shaft, 0.055f},
            kWood);
-      mesh(s, &root, "BladeA", Shape::Cylinder, {0, -shaft + 0.2f, blade * 0.45f},
-           {blade, 0.03f, blade}, kSteel, {0, 0, 90});
-      if (!odd)
-        mesh(s, &root, "BladeB", Shape::Cylinder, {0, -shaft + 0.2f, -blade * 0.45f},
-             {blade, 0.03f, blade}, kSteel, {0, 0, 90});
+      Color iron = mix(kDark, kSteel, 0.55f + t / 2), edge = mix(kSteel, {1, 1, 1, 1}, 0.3f);
+      for (float side : {1.0f, -1.0f}) {
+        if (side < 0 && odd) {
+          // A single-bitted head carries a hammer poll on its back.
+          mesh(s, &root, "Poll", Shape::Box, {0, y, -0.07f}, {0.09f, height * 0.55f, 0.1f}, iron);
+          break;
+        }
+        std::string n = side > 0 ? "A" : "B";
+        // The cheek: thick by the shaft, with the flat facing the fighter's side.
+        mesh(s, &root, "Cheek" + n, Shape::Box, {0, y, side * reach * 0.3f},
+             {0.075f, height * 0.7f, reach * 0.5f}, iron);
+        // The bit: a prism that thins to the edge and flares above and below the cheek.
+        mesh(s, &root, "Bit" + n, Shape::Wedge, {0, y, side * reach * 0.72f},
+             {0.075f, reach * 0.5f, height * 1.5f}, edge, {side * 90, 0, 0});
+      }
       mesh(s, &root, "Cap", Shape::Sphere, {0, -shaft + 0.08f, 0}, {0.09f, 0.09f, 0.09f}, accent);
       break;
     }

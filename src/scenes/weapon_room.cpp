@@ -205,8 +205,8 @@ SceneObject& buildShowcasePlayer(eng::Scene& s, Vec3 at) {
   mesh(s, &model, "Buckle", Shape::Box, {0, 0.9f, 0.2f}, {0.12f, 0.08f, 0.02f}, gold);
   mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, skin);
   mesh(s, &model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, gold);
-  mesh(s, &model, "Plume", Shape::Box, {0, 2.04f, -0.05f}, {0.08f, 0.22f, 0.42f},
-       {0.9f, 0.9f, 0.95f, 1});
+  mesh(s, &model, "Plume", Shape::Sphere, {0, 1.98f, -0.04f}, {0.1f, 0.2f, 0.44f},
+       {0.72f, 0.13f, 0.12f, 1});
   mesh(s, &model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f},
        {0.7f, 0.12f, 0.12f, 1});
   SceneObject& armL = node(s, &model, "ArmL", {-0.41f, 1.46f, 0}, {-15, 0, 0});

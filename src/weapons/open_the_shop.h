@@ -34,6 +34,9 @@ class OpenTheShop : public eng::Behaviour {
   void CloseShop();
   void ShowWinMenu();
 
+  // The price asked at the last entry, for the panel's look (read only).
+  int32_t askedPrice() const { return currentWeaponPrice; }
+
  private:
   eng::Sequence PrepareTheShop();
   void BuyTheWeapon();
