@@ -1,5 +1,7 @@
 #include "level/ui_handler.h"
 
+#include <algorithm>
+
 #include "battle/game_handler.h"
 #include "data/keys.h"
 #include "data/scene_names.h"
@@ -193,10 +195,6 @@ void UIHandler::CalculateScore() {
   if (s.getInt(data::key::lvl) >= 1)
     textOf(lastChild(win))->text = "Level " + std::to_string(int64_t{s.getInt(data::key::lvl)} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;
-  // Appended rather than "%" + to_string(...): GCC 12 at -O3 reports a false overlap (-Wrestrict)
-  // when a one-letter literal is inserted in front of a temporary string.
-  textOf(Weapon->child(1))->text =
-      std::string("%").append(std::to_string(s.getInt(data::key::UnlockAmount)));
   int base = g.BossFight ? 200 : 100;
   int64_t perfect =
       int64_t{s.getInt(data::key::Perfectreward)} + s.getInt(data::key::Perfectreward_def);
@@ -216,8 +214,32 @@ void UIHandler::CalculateScore() {
     s.setInt(data::key::lvl_fake, fake < 90 ? fake + 1 : 0);
     int counter = s.getInt(data::key::lvl_counter);
     s.setInt(data::key::lvl_counter, counter < 15 ? counter + 1 : 0);
+    s.setInt(data::key::UnlockAmount, unlockShare());
   }
+  int unlock = s.getInt(data::key::UnlockAmount);
+  // Appended rather than "%" + to_string(...): GCC 12 at -O3 reports a false overlap (-Wrestrict)
+  // when a one-letter literal is inserted in front of a temporary string.
+  textOf(Weapon->child(1))->text = std::string("%").append(std::to_string(unlock));
+  // The thin bar beside the number, where the scene has one.
+  if (Weapon->childCount() > 2 && Weapon->child(2).childCount() > 0)
+    if (Image* bar = Weapon->child(2).child(0).get<Image>())
+      bar->setFillAmount(static_cast<float>(unlock) / 100.0f);
   if (CurrentCoinAmount < s.getInt(data::key::Coin)) startSequence(CountCoins());
+}
+
+// How much of the next shop weapon the balance pays for, in percent: the price the next shop
+// asks comes from the ladder at "WeaponPrice" (an index past the ladder asks the first price, as
+// the shop does). Nothing left to buy counts as everything unlocked.
+int32_t UIHandler::unlockShare() {
+  ProgressStore& s = store();
+  bool allOwned = true;
+  for (const data::Weapon& w : data::allWeapons()) allOwned = allOwned && data::isOwned(s, w.name);
+  if (allOwned) return 100;
+  int32_t i = s.getInt(data::key::WeaponPrice);
+  if (i < 0 || i >= static_cast<int32_t>(data::kPriceLadder.size())) i = 0;
+  int64_t share = int64_t{std::max(s.getInt(data::key::Coin), 0)} * 100 /
+                  data::kPriceLadder[static_cast<size_t>(i)];
+  return static_cast<int32_t>(std::min<int64_t>(share, 100));
 }
 
 Sequence UIHandler::CountCoins() {

@@ -67,6 +67,7 @@ class UIHandler : public eng::Behaviour {
   void pulseCurrentMarker();
   void logGameComplete(const char* state);
   int theme_ = 0;  // the environment theme drawn at start, 0 to 2
+  int32_t unlockShare();
 
   bool levelPaid_ = false;
 };

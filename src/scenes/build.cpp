@@ -6,6 +6,11 @@
 
 namespace scenes {
 
+namespace {
+// Canvas units between a button's edge and its label's box.
+constexpr Vec2 kLabelInset{18, 10};
+}  // namespace
+
 SceneObject& node(eng::Scene& s, SceneObject* parent, const std::string& name, Vec3 pos, Vec3 euler,
                   Vec3 scale) {
   SceneObject& o = s.create(name, parent);
@@ -73,7 +78,9 @@ SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name,
   SceneObject& b = rect(s, parent, name, anchor, pos, size);
   image(b, sprite("rounded"), color);
   b.add<eng::Button>();
+  // The label keeps clear of the button's edges: a text too long for the inset is drawn smaller.
   SceneObject& l = fill(s, &b, name + "Label");
+  l.get<eng::RectTransform>()->sizeDelta = {-2 * kLabelInset.x, -2 * kLabelInset.y};
   text(l, label, size.y * 0.42f, {1, 1, 1, 1});
   return b;
 }

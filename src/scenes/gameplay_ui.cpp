@@ -6,6 +6,7 @@
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
 #include "scenes/duel_presentation.h"
+#include "scenes/screen_effects.h"
 #include "scenes/shop.h"
 
 namespace scenes {
@@ -17,11 +18,13 @@ const Color kPlate{0.12f, 0.1f, 0.16f, 0.85f};
 const Color kGold{1, 0.82f, 0.25f, 1};
 const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
 const Color kBlueButton{0.2f, 0.45f, 0.85f, 1};
-const Color kRedButton{0.85f, 0.3f, 0.25f, 1};
 const Color kEdgeMark{0.1f, 0.06f, 0.1f, 1};
 const Color kPerfectMark{1, 0.97f, 0.85f, 1};
 // Outlines of the headline texts, in canvas units.
 constexpr float kHeadlineOutline = 5, kSmallOutline = 4;
+// A second try is an invitation, not a warning: warm amber rather than the red of danger.
+const Color kRetryButton{0.95f, 0.58f, 0.16f, 1};
+const Color kCard{0.1f, 0.08f, 0.14f, 0.9f};
 
 constexpr float kBarWidth = battle::kNeedleMax - battle::kNeedleMin;
 constexpr float kBarHeight = 56;
@@ -124,6 +127,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
           sprite("circle"), {0.55f, 0.55f, 0.6f, 1});
   image(rect(s, &display, "StageCurrent", {0.5f, 0.5f}, {-300, 0}, {54, 54}), sprite("Stage_0"));
   image(rect(s, &display, "StageNext", {0.5f, 0.5f}, {300, 0}, {54, 54}), sprite("Stage_1"));
+  addProgressMarks(s, display);
   ui.UI_Level_Display = &display;
   for (int i = 0; i < 4; ++i)
     ui.Display_levels_Current_Next[static_cast<size_t>(i)] = sprite("Stage_" + std::to_string(i));
@@ -178,16 +182,21 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // The pre-run menu.
   SceneObject& menu = rect(s, &canvas, "Menu", {0, 0}, {130, 230}, {200, 120});
   menu.setTag("menu");
-  button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {0, 0}, {200, 90}, "WEAPONS", kBlueButton)
+  button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {20, 0}, {240, 90}, "WEAPONS", kBlueButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
 
-  // Lose panel: child 3 carries the level text.
+  // Lose panel: child 3 carries the level text. Its card hangs under the shade, so it is drawn
+  // behind the title, the button and the text without taking a child's place.
   SceneObject& lose = fill(s, &canvas, "LosePanel");
-  image(fill(s, &lose, "LoseShade"), sprite("rect"), kPanelDim);
+  SceneObject& loseShade = fill(s, &lose, "LoseShade");
+  image(loseShade, sprite("rect"), kPanelDim);
+  image(rect(s, &loseShade, "LoseCard", {0.5f, 0.5f}, {0, 35}, {600, 650}), sprite("rounded"),
+        kCard)
+      .raycastTarget = false;
   panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120}, "DEFEATED", 84,
             {1, 0.4f, 0.35f, 1});
-  button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, -200}, {380, 110}, "RETRY", kRedButton)
+  button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, -200}, {380, 110}, "RETRY", kRetryButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.RetryLevel(); });
   panelText(s, lose, "LoseLevelText", {0.5f, 0.5f}, {0, 150}, {400, 70}, "Level 1", 44);
@@ -219,8 +228,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& offer = rect(s, &win, "WeaponOfferButton", {0.5f, 0.5f}, {180, -120}, {220, 150});
   image(offer, sprite("rounded"), {0.35f, 0.25f, 0.5f, 1});
   offer.add<eng::Button>().addListener([&ui] { ui.ShowAdForWeapon(); });
-  image(rect(s, &offer, "OfferIcon", {0.5f, 0.5f}, {0, 14}, {100, 100}), sprite("Axe_3"));
-  panelText(s, offer, "OfferLabel", {0.5f, 0.5f}, {0, -52}, {200, 40}, "FREE!", 30, kGold);
+  image(rect(s, &offer, "OfferIcon", {0.5f, 0.5f}, {0, 18}, {100, 100}), sprite("Axe_3"));
+  panelText(s, offer, "OfferLabel", {0.5f, 0.5f}, {0, -44}, {200, 40}, "FREE!", 30, kGold);
   button(s, &win, "NextLevelButton", {0.5f, 0.5f}, {0, -330}, {420, 110}, "NEXT LEVEL",
          kGreenButton)
       .get<eng::Button>()
@@ -229,10 +238,17 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
          kBlueButton)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
-  SceneObject& unlock = rect(s, &win, "Unlock", {0.5f, 0.5f}, {0, -460}, {360, 60});
+  // The unlock line: the label, the share as the game writes it, and a thin bar filled to it.
+  SceneObject& unlock = rect(s, &win, "Unlock", {0.5f, 0.5f}, {0, -460}, {440, 60});
   image(unlock, sprite("rounded"), kPlate);
-  panelText(s, unlock, "UnlockLabel", {0.5f, 0.5f}, {-60, 0}, {220, 50}, "Unlock", 30);
-  panelText(s, unlock, "UnlockText", {0.5f, 0.5f}, {100, 0}, {140, 50}, "%0", 32, kGold);
+  panelText(s, unlock, "UnlockLabel", {0.5f, 0.5f}, {-150, 0}, {120, 50}, "Unlock", 30);
+  panelText(s, unlock, "UnlockText", {0.5f, 0.5f}, {160, 0}, {100, 50}, "%0", 32, kGold);
+  SceneObject& unlockBar = rect(s, &unlock, "UnlockBar", {0.5f, 0.5f}, {10, 0}, {170, 16});
+  image(unlockBar, sprite("rounded"), {0.05f, 0.04f, 0.08f, 1});
+  auto& unlockFill = image(rect(s, &unlockBar, "UnlockFill", {0.5f, 0.5f}, {0, 0}, {166, 12}),
+                           sprite("rect"), kGold);
+  unlockFill.filled = true;
+  unlockFill.setFillAmount(0);
   ui.Weapon = &unlock;
   panelText(s, win, "WinLevelText", {0.5f, 0.5f}, {0, 340}, {400, 70}, "LEVEL 1", 44);
   win.setActive(false);
@@ -256,13 +272,14 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
     c.transform().setLocalScale({0, 0, 0});
   }
 
+  ui.UiElemets = {&lose, &win, &start, &coins, &popup};
+  addResultEffects(s, canvas, ui);
+
   // The loading cover, faded in before the weapon room loads.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");
   auto& cover = image(loading, sprite("rect"), {0.05f, 0.04f, 0.08f, 0});
   cover.raycastTarget = false;
   ui.LoadingScreen = &loading;
-
-  ui.UiElemets = {&lose, &win, &start, &coins, &popup};
 
   // The duel's presentation: the verdict stamp, the shield's line and the first level's hint
   // in places of their own, the impact sparks, and the behaviour that draws them.

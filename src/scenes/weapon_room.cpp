@@ -60,11 +60,11 @@ SceneObject& tab(eng::Scene& s, SceneObject& bar, int category) {
   t.add<eng::Button>();
   image(fill(s, &t, std::string(c.word) + "TabOff"), sprite("rounded"), kTabOff);
   SceneObject& icon =
-      rect(s, &t, std::string(c.word) + "TabIcon", {0.5f, 0.5f}, {0, 38}, {90, 160});
+      rect(s, &t, std::string(c.word) + "TabIcon", {0.5f, 0.5f}, {0, 52}, {90, 150});
   icon.transform().setLocalScale(kUndoTabScale);
   image(icon, sprite(data::weaponName(category, 1))).preserveAspect = true;
-  SceneObject& label = rect(s, &t, std::string(c.word) + "TabLabel", {0.5f, 0.5f}, {0, -102},
-                            {kTabSize.x / kUndoTabScale.x, 70});
+  SceneObject& label = rect(s, &t, std::string(c.word) + "TabLabel", {0.5f, 0.5f}, {0, -80},
+                            {(kTabSize.x - 120) / kUndoTabScale.x, 70});
   label.transform().setLocalScale(kUndoTabScale);
   text(label, kCategoryLabels[category], 52, {1, 1, 1, 1});
   return t;

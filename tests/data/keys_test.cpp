@@ -76,7 +76,7 @@ TEST(Keys, ProducedRanges) {
       {"Perfectreward", 30, false},
       {"Perfectreward_def", 0, true},
       {"Perfectreward_def", 25, false},
-      {"UnlockAmount", 1, false},
+      {"UnlockAmount", 101, false},
       {"btn1_100coin", 1, true},
       {"btn2_100coin", 2, false},
       {"Weapon", 0, false},

@@ -107,7 +107,8 @@ TEST(BadInput, AStoreHeldByAnotherProgramIsWaitedForOrNamedInUse) {
     TempDir dir, outputs;
     auto holder = openOk(dir.path().string());
     holder->beginGroup();
-    holder->setInt("UnlockAmount", 7);
+    // A key the two levels played never write: no shop comes before the third.
+    holder->setString("Special_6", "Special_6");
     Child game(autoplay(2, dir.path().string()), outputs);
     int status;
     if (released) {
@@ -120,7 +121,7 @@ TEST(BadInput, AStoreHeldByAnotherProgramIsWaitedForOrNamedInUse) {
     }
     holder.reset();
     auto store = openOk(dir.path().string());
-    EXPECT_EQ(store->getInt("UnlockAmount"), 7) << "the other program's write is kept";
+    EXPECT_EQ(store->getString("Special_6"), "Special_6") << "the other program's write is kept";
     if (released) {
       EXPECT_EQ(status, 0) << game.err();
       EXPECT_EQ(store->getInt("lvl"), 2);

@@ -1,0 +1,109 @@
+// Every button's label, as the UI pass lays it out with the real font at the 720 x 1280
+// reference, keeps at least 8 pixels from its button's edges, on every screen of the game.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "render/text_cache.h"
+#include "render/ui_list.h"
+#include "screen_shot.h"
+
+namespace {
+
+struct Label {
+  std::string button, text;
+};
+
+class LabelFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    cache = render::TextCache::open(render::FontPaths{}, error);
+    if (!cache) GTEST_SKIP() << error;
+    measure = [this](const std::string& s, int px, bool bold, int& w, int& h) {
+      cache->measure(s, px, bold, w, h);
+    };
+  }
+
+  // Lays the scene out and checks the drawn box of every visible text under a button.
+  void checkButtons(eng::Scene& scene, std::vector<std::string>& seen) {
+    eng::Screen screen;
+    screen.width = 720;
+    screen.height = 1280;
+    render::UiList list;
+    render::collectUi(scene, screen, measure, list);
+    std::function<void(eng::SceneObject&)> walk = [&](eng::SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      if (o.get<eng::Button>() && o.get<eng::RectTransform>()) checkButton(o, list, seen);
+      for (eng::Transform* c : o.transform().children()) walk(c->object());
+    };
+    for (eng::SceneObject* root : scene.roots()) walk(*root);
+  }
+
+  void checkButton(eng::SceneObject& b, const render::UiList& list,
+                   std::vector<std::string>& seen) {
+    screens::Box box = screens::boxOf(b, 1280);
+    std::function<void(eng::SceneObject&)> labels = [&](eng::SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      const eng::Text* t = o.get<eng::Text>();
+      if (t && !t->text.empty() && t->color().a > 0.01f) {
+        const render::UiItem* drawn = nullptr;
+        for (const render::UiItem& item : list.items) {
+          if (item.shape != render::UiShape::Text ||
+              list.texts[static_cast<size_t>(item.text)].text != t->text)
+            continue;
+          float cx = (item.corner[0].x + item.corner[2].x) / 2;
+          float cy = 1280 - (item.corner[0].y + item.corner[2].y) / 2;
+          if (cx >= box.x0 && cx <= box.x1 && cy >= box.y0 && cy <= box.y1) drawn = &item;
+        }
+        ASSERT_NE(drawn, nullptr) << b.name() << ": \"" << t->text << "\" is not drawn";
+        float left = drawn->corner[0].x - box.x0, right = box.x1 - drawn->corner[2].x;
+        float top = (1280 - drawn->corner[2].y) - box.y0,
+              bottom = box.y1 - (1280 - drawn->corner[0].y);
+        EXPECT_GE(std::min({left, right, top, bottom}), 8.0f)
+            << b.name() << ": \"" << t->text << "\" is " << left << ", " << right << ", " << top
+            << ", " << bottom << " px from the left, right, top and bottom edges";
+        seen.push_back(b.name() + ":" + t->text);
+      }
+      for (eng::Transform* c : o.transform().children()) labels(c->object());
+    };
+    labels(b);
+  }
+
+  std::unique_ptr<render::TextCache> cache;
+  render::MeasureText measure;
+};
+
+TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
+  testing_support::GameFixture f;
+  f.boot();
+  eng::Scene& game = f.scene();
+  std::vector<std::string> seen;
+  // The start panel and the pre-run menu as the level starts.
+  checkButtons(game, seen);
+  // Every panel at once, in its shown place: their buttons do not overlap one another's.
+  f.ui().UiElemets[0]->setActive(true);
+  f.ui().UiElemets[1]->setActive(true);
+  f.ui().UiElemets[2]->setActive(false);
+  game.find("WeaponShopPanel")->get<eng::RectTransform>()->setAnchoredPosition({0, 350});
+  checkButtons(game, seen);
+  // The panels cover the menu's button: they go again before it is pressed.
+  f.ui().UiElemets[0]->setActive(false);
+  f.ui().UiElemets[1]->setActive(false);
+  game.find("WeaponShopPanel")->get<eng::RectTransform>()->setAnchoredPosition({0, -1500});
+  ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 1"));
+  checkButtons(f.scene(), seen);
+  for (const char* tab : {"Hammer_Btn", "Sword_Btn"}) {
+    ASSERT_TRUE(f.run(std::string("click ") + tab + "\nwait 0.8"));
+    checkButtons(f.scene(), seen);
+  }
+  for (const char* expected :
+       {"StartButton:TAP TO FIGHT", "WeaponRoomButton:WEAPONS", "RetryButton:RETRY",
+        "NextLevelButton:NEXT LEVEL", "CloseShopButton:CONTINUE", "MainMenuButton:TO BATTLE!",
+        "Hammer_Btn:HAMMERS", "Special_Btn:SPECIAL"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
+}
+
+}  // namespace
