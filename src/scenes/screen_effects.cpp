@@ -90,9 +90,9 @@ class ResultsCount : public eng::Behaviour {
       }
       double u = (t - start) / length;
       u = 1 - (1 - u) * (1 - u);
-      copy.text =
-          (sign ? "+" : "") +
-          std::to_string(static_cast<long long>(std::llround(static_cast<double>(value) * u)));
+      // Appended: a one-letter literal in front of a temporary trips GCC 12's -Wrestrict.
+      copy.text = std::string(sign ? "+" : "")
+                      .append(std::to_string(std::llround(static_cast<double>(value) * u)));
       copy.setColor(colours_[i]);
     }
     done_ = !counting;
