@@ -24,6 +24,7 @@ struct Frontend::Parts {
   AdScreen ads;
   SceneList sceneList;
   UiList uiList;
+  UiList sideList;  // the dimming beside the play area
   MeasureText measure;
 };
 
@@ -168,15 +169,25 @@ void Frontend::draw(eng::Engine& engine) {
   } else {
     notice_.clear();
   }
-  bool bars = v.width != width() || v.height != height();
-  if (bars) {
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, v.y, v.width, v.height);
+  // On a window of another shape the play area stays the portrait one, centred, and the scene
+  // goes on beside it: the same camera with its view widened (or heightened) to the whole
+  // window, so the middle is the very picture the play area shows, and the sides are dimmed so
+  // the eye stays on the play. The dimming covers only the sides: no pass over the whole window.
+  bool sides = v.width != width() || v.height != height();
+  Viewport whole{0, 0, width(), height()};
+  if (sides && p.sceneList.hasCamera) {
+    eng::Mat4 widen(1);
+    widen[0][0] = static_cast<float>(v.width) / static_cast<float>(whole.width);
+    widen[1][1] = static_cast<float>(v.height) / static_cast<float>(whole.height);
+    p.sceneList.projection = widen * p.sceneList.projection;
   }
-  p.scene.draw(p.sceneList, v);
+  p.scene.draw(p.sceneList, sides ? whole : v);
+  if (sides) {
+    p.sideList.clear();
+    for (const Band& b : sideBands(v, whole.width, whole.height))
+      addShape(p.sideList, {b.x, b.y, b.w, b.h}, UiShape::Rect, {0.02f, 0.02f, 0.05f, 0.5f}, 1);
+    p.ui.draw(p.sideList, *p.text, whole);
+  }
   p.ui.draw(p.uiList, *p.text, v);
   glDisable(GL_SCISSOR_TEST);
   p.text->endFrame();

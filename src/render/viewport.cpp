@@ -19,4 +19,18 @@ Viewport gameViewport(int drawableWidth, int drawableHeight) {
   return v;
 }
 
+std::vector<Band> sideBands(const Viewport& game, int drawableWidth, int drawableHeight) {
+  std::vector<Band> out;
+  auto add = [&](int x, int y, int w, int h) {
+    if (w > 0 && h > 0)
+      out.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                     static_cast<float>(h)});
+  };
+  add(0, 0, game.x, drawableHeight);
+  add(game.x + game.width, 0, drawableWidth - game.x - game.width, drawableHeight);
+  add(game.x, 0, game.width, game.y);
+  add(game.x, game.y + game.height, game.width, drawableHeight - game.y - game.height);
+  return out;
+}
+
 }  // namespace render

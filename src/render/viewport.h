@@ -1,5 +1,6 @@
 #pragma once
 // The part of the window the game draws into, in drawable pixels (origin bottom left).
+#include <vector>
 
 namespace render {
 
@@ -11,5 +12,12 @@ struct Viewport {
 // largest centred area between 9:21 (tall phones) and 9:16 (the layout's own shape), with bars
 // around it, so the UI never squashes into a wider shape.
 Viewport gameViewport(int drawableWidth, int drawableHeight);
+
+// The parts of the drawable outside the game's viewport (none, or two bands: left and right,
+// or bottom and top), in drawable pixels from the bottom left.
+struct Band {
+  float x, y, w, h;
+};
+std::vector<Band> sideBands(const Viewport& game, int drawableWidth, int drawableHeight);
 
 }  // namespace render

@@ -82,7 +82,7 @@ class WindowScreens : public ::testing::Test {
   void TearDown() override {
     if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
   }
-  int play(const std::string& script, int w = 720, int h = 1280) {
+  int play(const std::string& script, int w = 720, int h = 1280, const std::string& args = "") {
     fs::remove_all(dir / "data");
     fs::create_directories(dir / "data");
     std::ofstream(dir / "level.scn") << script;
@@ -90,8 +90,8 @@ class WindowScreens : public ::testing::Test {
         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
         "xvfb-run -a -s \"-screen 0 " +
         std::to_string(w) + "x" + std::to_string(h) + "x24\" \"" RELIC_BINARY "\" --script \"" +
-        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() + "\" > \"" +
-        (dir / "out.txt").string() + "\" 2>&1";
+        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() + "\" " + args +
+        " > \"" + (dir / "out.txt").string() + "\" 2>&1";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
