@@ -191,7 +191,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& lose = fill(s, &canvas, "LosePanel");
   SceneObject& loseShade = fill(s, &lose, "LoseShade");
   image(loseShade, sprite("rect"), kPanelDim);
-  image(rect(s, &loseShade, "LoseCard", {0.5f, 0.5f}, {0, 35}, {600, 650}), sprite("rounded"),
+  // It frames the title and the level, above the fallen hero, who stays in sight.
+  image(rect(s, &loseShade, "LoseCard", {0.5f, 0.5f}, {0, 215}, {600, 290}), sprite("rounded"),
         kCard)
       .raycastTarget = false;
   panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120}, "DEFEATED", 84,
