@@ -77,8 +77,6 @@ void DuelPresentation::onDestroy() {
   if (subscription_ && eng::Runtime::exists())
     eng::Runtime::current().journal.unsubscribe(subscription_);
   subscription_ = 0;
-  if (GameHandler* g = GameHandler::GameHandlerCls; g && g->FollowCam)
-    g->fovCamera().drawOffset = {0, 0, 0};
 }
 
 void DuelPresentation::onJudged(bool attack, const std::string& result) {
