@@ -30,7 +30,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 size_t TextCache::KeyHash::operator()(const Key& k) const {
   return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.size) * 2654435761u) ^
-         (k.bold ? 0x9e3779b9u : 0u);
+         (k.bold ? 0x9e3779b9u : 0u) ^ (static_cast<size_t>(k.outline) * 40503u << 7);
 }
 
 std::unique_ptr<TextCache> TextCache::open(const FontPaths& paths, std::string& error) {
@@ -75,15 +75,16 @@ void TextCache::measure(const std::string& text, int pixelSize, bool bold, int& 
   height = e.height;
 }
 
-const TextCache::Entry& TextCache::get(const std::string& text, int pixelSize, bool bold) {
-  Slot& slot = find(text, pixelSize, bold);
+const TextCache::Entry& TextCache::get(const std::string& text, int pixelSize, bool bold,
+                                       int outline) {
+  Slot& slot = find(text, pixelSize, bold, std::max(0, outline));
   if (!slot.entry.texture && slot.entry.width > 0) render(*slot.lru, slot.entry);
   return slot.entry;
 }
 
-TextCache::Slot& TextCache::find(const std::string& text, int pixelSize, bool bold) {
+TextCache::Slot& TextCache::find(const std::string& text, int pixelSize, bool bold, int outline) {
   pixelSize = std::max(1, pixelSize);
-  Key key{text, pixelSize, bold};
+  Key key{text, pixelSize, bold, outline};
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -97,6 +98,7 @@ TextCache::Slot& TextCache::find(const std::string& text, int pixelSize, bool bo
     if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) e.width = std::max(e.width, w);
   }
   e.height = TTF_FontLineSkip(f) * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+  if (e.width > 0) e.width += 2 * outline, e.height += 2 * outline;
   lru_.push_front(key);
   Slot& slot = entries_[std::move(key)];
   slot.entry = e;
@@ -135,15 +137,66 @@ void TextCache::render(const Key& key, Entry& e) {
       }
       SDL_UnlockSurface(s);
     }
+    const int o = key.outline;
+    std::vector<uint8_t> pixels;
+    int channels = 1;
+    if (o > 0) {
+      // The glyphs in the first channel, padded; in the second the largest coverage within the
+      // outline's radius (a disc, its rim softened by a pixel).
+      const int W = width + 2 * o, H = height + 2 * o;
+      std::vector<uint8_t> glyph(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+      for (int y = 0; y < height; ++y)
+        std::copy_n(alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
+                    glyph.data() + static_cast<size_t>(y + o) * static_cast<size_t>(W) + o);
+      struct Tap {
+        int dx, dy;
+        float weight;
+      };
+      std::vector<Tap> taps;
+      for (int dy = -o; dy <= o; ++dy)
+        for (int dx = -o; dx <= o; ++dx) {
+          float w = std::clamp(
+              static_cast<float>(o) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
+              1.0f);
+          if (w > 0) taps.push_back({dx, dy, w});
+        }
+      pixels.assign(static_cast<size_t>(W) * static_cast<size_t>(H) * 2, 0);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          float grown = 0;
+          for (const Tap& t : taps) {
+            int sx = x + t.dx, sy = y + t.dy;
+            if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
+            grown = std::max(
+                grown,
+                glyph[static_cast<size_t>(sy) * static_cast<size_t>(W) + static_cast<size_t>(sx)] *
+                    t.weight);
+          }
+          size_t i = (static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 2;
+          pixels[i] =
+              glyph[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)];
+          pixels[i + 1] = std::max(pixels[i], static_cast<uint8_t>(std::lround(grown)));
+        }
+      width = W;
+      height = H;
+      channels = 2;
+    } else {
+      pixels = std::move(alpha);
+    }
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    if (channels == 2)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE,
+                   pixels.data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    bytes_ += alpha.size();
+    bytes_ += pixels.size();
   }
   for (SDL_Surface* s : rendered)
     if (s) SDL_FreeSurface(s);
@@ -155,7 +208,9 @@ void TextCache::render(const Key& key, Entry& e) {
 void TextCache::release(Slot& slot) {
   if (slot.entry.texture) {
     glDeleteTextures(1, &slot.entry.texture);
-    bytes_ -= static_cast<size_t>(slot.entry.width) * static_cast<size_t>(slot.entry.height);
+    size_t channels = slot.lru->outline > 0 ? 2 : 1;
+    bytes_ -=
+        static_cast<size_t>(slot.entry.width) * static_cast<size_t>(slot.entry.height) * channels;
     slot.entry.texture = 0;
   }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Text rendered with the UI font into single-channel textures (the colour is applied when
-// drawn), cached by (string, pixel size, bold). Entries unused for a while are evicted once the
-// cache is over its budget, so a counting number costs one small texture a value and no more.
+// drawn), cached by (string, pixel size, bold, outline). An outlined text is a two-channel
+// texture padded by the outline on every side: the glyphs' coverage and, in the second
+// channel, that coverage grown by the outline, so an outline costs one quad and no more. Entries
+// unused for a while are evicted once the cache is over its budget, so a counting number costs one
+// small texture a value and no more.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -18,7 +21,7 @@ struct FontPaths {
 class TextCache {
  public:
   struct Entry {
-    int width = 0, height = 0;  // pixels of the rendered text (all lines)
+    int width = 0, height = 0;  // pixels of the rendered text (all lines), outline included
     unsigned texture = 0;       // 0 for text that draws nothing
   };
 
@@ -31,7 +34,7 @@ class TextCache {
   // The size text takes at that pixel size (remembered, so asking each frame is cheap).
   void measure(const std::string& text, int pixelSize, bool bold, int& width, int& height);
   // The rendered text; the reference stays valid until the next call.
-  const Entry& get(const std::string& text, int pixelSize, bool bold);
+  const Entry& get(const std::string& text, int pixelSize, bool bold, int outline = 0);
   // Evicts the least recently used entries beyond the budget.
   void endFrame();
 
@@ -47,6 +50,7 @@ class TextCache {
     std::string text;
     int size;
     bool bold;
+    int outline = 0;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -58,7 +62,7 @@ class TextCache {
   };
   void* font(int pixelSize, bool bold);  // TTF_Font, resized to pixelSize
   // The entry of a key, measured (its texture is made by get()).
-  Slot& find(const std::string& text, int pixelSize, bool bold);
+  Slot& find(const std::string& text, int pixelSize, bool bold, int outline = 0);
   void render(const Key& key, Entry& entry);
   void release(Slot& slot);
 

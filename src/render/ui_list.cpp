@@ -41,7 +41,7 @@ UiShape shapeOf(const eng::Sprite* s) {
 // under a tween reuses a few cached sizes instead of rendering anew every frame.
 void placeText(UiList& out, const eng::Mat4& m, Vec4 r, const std::string& str, float fontSize,
                float canvasScale, bool bold, Color color, eng::Text::Align align,
-               const MeasureText& measure) {
+               const MeasureText& measure, float outlineWidth = 0, Color outline = {}) {
   float ux = glm::length(Vec2(m[0])), uy = glm::length(Vec2(m[1]));
   if (str.empty() || fontSize <= 0 || ux <= 1e-4f || uy <= 1e-4f || color.a <= 0.002f) return;
   float rest = std::max(canvasScale, 1e-3f);
@@ -62,19 +62,26 @@ void placeText(UiList& out, const eng::Mat4& m, Vec4 r, const std::string& str, 
         {1.0f, availW / std::max(1.0f, w * drawScale), availH / std::max(1.0f, h * drawScale)});
   }
   float tw = w * drawScale / ux, th = h * drawScale / uy;  // in the rectangle's units
+  // The outline in raster pixels, in proportion to the size the text is rastered at; the quad
+  // grows by it on every side.
+  int opx = outlineWidth > 0
+                ? std::max(1, static_cast<int>(std::lround(outlineWidth / fontSize * px)))
+                : 0;
+  float padX = opx * drawScale / ux, padY = opx * drawScale / uy;
   float x0 = align == eng::Text::Align::Left    ? r.x
              : align == eng::Text::Align::Right ? r.x + r.z - tw
                                                 : r.x + (r.z - tw) / 2;
   float y0 = r.y + (r.w - th) / 2;
   UiItem item;
-  item.shape = UiShape::Text;
+  item.shape = opx > 0 ? UiShape::OutlinedText : UiShape::Text;
   item.color = color;
+  item.accent = outline;
   item.text = static_cast<int>(out.texts.size());
   auto at = [&](float x, float y) { return Vec2(m * Vec4(x, y, 0, 1)); };
-  item.corner[0] = at(x0, y0);
-  item.corner[1] = at(x0, y0 + th);
-  item.corner[2] = at(x0 + tw, y0 + th);
-  item.corner[3] = at(x0 + tw, y0);
+  item.corner[0] = at(x0 - padX, y0 - padY);
+  item.corner[1] = at(x0 - padX, y0 + th + padY);
+  item.corner[2] = at(x0 + tw + padX, y0 + th + padY);
+  item.corner[3] = at(x0 + tw + padX, y0 - padY);
   // Unscaled, unturned text lands on whole pixels so it stays sharp.
   if (std::abs(drawScale - 1) < 1e-3f && std::abs(m[0].y) < 1e-5f && std::abs(m[1].x) < 1e-5f) {
     Vec2 snap = glm::round(item.corner[0]) - item.corner[0];
@@ -87,7 +94,7 @@ void placeText(UiList& out, const eng::Mat4& m, Vec4 r, const std::string& str, 
   item.local[3] = {1, 1};
   item.unit = uy;
   out.items.push_back(item);
-  out.texts.push_back({str, px, bold});
+  out.texts.push_back({str, px, bold, opx});
 }
 
 // The product of the drawing-only alphas of o and its parents.
@@ -96,31 +103,6 @@ float drawAlphaOf(const eng::SceneObject& o) {
   for (const eng::SceneObject* p = &o; p; p = p->parent())
     if (const auto* rt = p->get<eng::RectTransform>()) a *= rt->drawAlpha;
   return std::clamp(a, 0.0f, 1.0f);
-}
-
-// An outline as copies of the glyphs around them, and a shadow below: a handful of text-sized
-// quads from the same texture, so it costs no extra draw call and no full-screen pass.
-void placeOutline(UiList& out, size_t mainItem, float width, Color outline) {
-  const UiItem main = out.items[mainItem];
-  const UiText t = out.texts[static_cast<size_t>(main.text)];
-  out.items.pop_back();
-  out.texts.pop_back();
-  // Twelve copies around the glyphs close the outline's gaps at any width used; the last,
-  // lower and to the side, is the shadow.
-  for (int k = 0; k <= 12; ++k) {
-    float angle = static_cast<float>(k) * 0.5235988f;
-    Vec2 d = k < 12 ? Vec2(std::cos(angle), std::sin(angle)) : Vec2(0.35f, -1.6f);
-    UiItem copy = main;
-    copy.color = outline;
-    copy.text = static_cast<int>(out.texts.size());
-    for (auto& c : copy.corner) c += d * width;
-    out.items.push_back(copy);
-    out.texts.push_back(t);
-  }
-  UiItem top = main;
-  top.text = static_cast<int>(out.texts.size());
-  out.items.push_back(top);
-  out.texts.push_back(t);
 }
 
 }  // namespace
@@ -156,15 +138,8 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
         if (item.half.x < 0.01f || item.half.y < 0.01f) return;
         out.items.push_back(item);
       } else if (auto* text = dynamic_cast<eng::Text*>(&g)) {
-        size_t before = out.items.size();
         placeText(out, m, r, text->text, text->fontSize, canvasScale, text->bold, color,
-                  text->align, measure);
-        if (text->outlineWidth > 0 && out.items.size() == before + 1) {
-          Color outline = text->outlineColor;
-          outline.a *= color.a;
-          float px = text->outlineWidth * out.items.back().unit;
-          placeOutline(out, before, std::max(1.0f, px), outline);
-        }
+                  text->align, measure, text->outlineWidth, text->outlineColor);
       }
     });
   }

@@ -10,8 +10,20 @@
 
 namespace render {
 
-// The sprite shapes in their order, then text.
-enum class UiShape : int { Rect, RoundedRect, Circle, Ring, Check, Coin, Star, Bar, Icon, Text };
+// The sprite shapes in their order, then text, and text with an outline (in `accent`).
+enum class UiShape : int {
+  Rect,
+  RoundedRect,
+  Circle,
+  Ring,
+  Check,
+  Coin,
+  Star,
+  Bar,
+  Icon,
+  Text,
+  OutlinedText
+};
 
 struct UiItem {
   UiShape shape = UiShape::Rect;
@@ -31,6 +43,7 @@ struct UiText {
   std::string text;
   int pixelSize = 0;
   bool bold = false;
+  int outline = 0;  // pixels of outline around the glyphs, in the texture
 };
 
 struct UiList {

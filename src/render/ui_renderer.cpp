@@ -297,7 +297,15 @@ void main() {
   vec3 c = vColor.rgb;
   float a = 1.0;
 #if defined(FLAT)
-  if (shape == 9) a = texture(uTex, vLocal).r;
+  if (shape == 9) {
+    a = texture(uTex, vLocal).r;
+  } else if (shape == 10) {
+    // The glyphs over their outline: coverage in r, the outline's grown coverage in g.
+    vec2 t = texture(uTex, vLocal).rg;
+    float rim = max(t.g - t.r, 0.0) * vAccent.a;
+    a = t.r + rim;
+    c = a > 0.0 ? (vColor.rgb * t.r + vAccent.rgb * rim) / a : vColor.rgb;
+  }
 #elif defined(ROUND)
   if (shape == 1) {
     float r = min(R * 0.5, 20.0 * unit);
@@ -357,6 +365,7 @@ int UiRenderer::variantOf(UiShape shape) {
   switch (shape) {
     case UiShape::Rect:
     case UiShape::Text:
+    case UiShape::OutlinedText:
       return 0;
     case UiShape::RoundedRect:
     case UiShape::Circle:
@@ -419,9 +428,9 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
   vertices_.reserve(list.items.size() * 6);
   for (const UiItem& item : list.items) {
     unsigned texture = 0;
-    if (item.shape == UiShape::Text) {
+    if (item.shape == UiShape::Text || item.shape == UiShape::OutlinedText) {
       const UiText& t = list.texts[static_cast<size_t>(item.text)];
-      texture = text.get(t.text, t.pixelSize, t.bold).texture;
+      texture = text.get(t.text, t.pixelSize, t.bold, t.outline).texture;
       if (!texture) continue;
     }
     int variant = variantOf(item.shape);
