@@ -163,6 +163,43 @@ eng::AnimState state(const std::string& name, std::shared_ptr<const AnimClip> c,
 
 using Mode = eng::AnimCondition::Mode;
 
+// Once the boss's shield has been knocked off and has come to rest, its drawn face lies down flat
+// on the ground beside him, where his fall does not pass through it. Only the drawing moves: the
+// shield's body stays where the physics left it.
+class ShieldRest : public eng::Behaviour {
+ public:
+  SceneObject* face = nullptr;
+  SceneObject* boss = nullptr;
+
+  void update() override {
+    const eng::RigidBody* body = object().get<eng::RigidBody>();
+    if (object().transform().parent() || !body || body->isKinematic) return;
+    float dt = eng::Runtime::current().clock.deltaTime();
+    if (!resting_) {
+      free_ += dt;
+      still_ = glm::length(body->velocity) < 0.2f ? still_ + dt : 0;
+      if (still_ < 0.15f && free_ < 2.5f) return;
+      resting_ = true;
+      from_ = face->transform().position();
+      fromRot_ = face->transform().rotation();
+      Vec3 b = boss->transform().position();
+      // On the camera's side of his hips: he falls backward along the track.
+      to_ = {b.x + 1.4f, 0.06f, b.z + 0.2f};
+    }
+    if (t_ >= 1) return;
+    t_ = std::min(1.0f, t_ + dt / 0.4f);
+    float k = t_ * t_ * (3 - 2 * t_);
+    face->transform().setPosition(glm::mix(from_, to_, k));
+    face->transform().setRotation(glm::slerp(fromRot_, eng::Quat(1, 0, 0, 0), k));
+  }
+
+ private:
+  bool resting_ = false;
+  float free_ = 0, still_ = 0, t_ = 0;
+  Vec3 from_{0}, to_{0};
+  eng::Quat fromRot_{1, 0, 0, 0};
+};
+
 // A humanoid rig facing +z: Model (the part the clips move) with hips, legs, torso, head and
 // two arms; the right hand holds the weapon.
 struct Rig {
@@ -249,16 +286,22 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
   auto& h = e.add<EnemyHandler>();
   h.Blood = &blood(s, e, look.trim);
   if (boss) {
-    SceneObject& shield = mesh(s, rig.armL, "Shield", Shape::Cylinder, {-0.12f, -0.35f, 0.1f},
-                               {0.75f, 0.08f, 0.75f}, {0.75f, 0.6f, 0.25f, 1}, {0, 0, 90});
+    // The shield's body and collider stay on the object the game knocks off; what is drawn hangs
+    // below it, so the fallen shield can be laid down beside the boss without touching the body.
+    SceneObject& shield = node(s, rig.armL, "Shield", {-0.12f, -0.35f, 0.1f}, {0, 0, 90});
     shield.setTag("shield");
-    mesh(s, &shield, "Boss", Shape::Sphere, {0, 0.6f, 0}, {0.35f, 0.35f, 0.35f},
+    SceneObject& face = mesh(s, &shield, "ShieldFace", Shape::Cylinder, {0, 0, 0},
+                             {0.75f, 0.08f, 0.75f}, {0.75f, 0.6f, 0.25f, 1});
+    mesh(s, &face, "ShieldBoss", Shape::Sphere, {0, 0.6f, 0}, {0.35f, 0.35f, 0.35f},
          {0.9f, 0.15f, 0.1f, 1});
     auto& body = shield.add<eng::RigidBody>();
     body.isKinematic = true;
     body.mass = 2;
     auto& c = shield.add<eng::SphereCollider>();
     c.radius = 0.5f;
+    auto& rest = shield.add<ShieldRest>();
+    rest.face = &face;
+    rest.boss = &e;
   }
   return e;
 }
