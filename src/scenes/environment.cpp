@@ -189,8 +189,16 @@ SceneObject& buildTheme(eng::Scene& s, SceneObject& group, const Palette& p, int
   // The removable prop: an arch near the start, standing beside the track on the far side
   // and turned to face the camera, so that none of it passes between the camera and the hero.
   SceneObject& arch = node(s, &theme, "Arch", {-3.2f, 0, 6}, {0, 90, 0});
-  mesh(s, &arch, "PostL", Shape::Box, {-2.3f, 2, 0}, {0.6f, 4, 0.6f}, p.stone);
-  mesh(s, &arch, "PostR", Shape::Box, {2.3f, 2, 0}, {0.6f, 4, 0.6f}, p.stone);
+  // Its posts are columns with a base and a capital: the near one stands close to the camera and
+  // must read as stonework, not as a bare slab.
+  for (float x : {-2.3f, 2.3f}) {
+    std::string side = x < 0 ? "L" : "R";
+    mesh(s, &arch, "Post" + side, Shape::Cylinder, {x, 2, 0}, {0.55f, 3.6f, 0.55f}, p.stone);
+    mesh(s, &arch, "PostBase" + side, Shape::Box, {x, 0.15f, 0}, {0.8f, 0.3f, 0.8f},
+         darker(p.stone, 0.85f));
+    mesh(s, &arch, "PostCap" + side, Shape::Box, {x, 3.85f, 0}, {0.8f, 0.3f, 0.8f},
+         darker(p.stone, 0.9f));
+  }
   mesh(s, &arch, "Lintel", Shape::Box, {0, 4.2f, 0}, {5.4f, 0.6f, 0.8f}, darker(p.stone, 0.9f));
   mesh(s, &arch, "Banner", Shape::Box, {0, 3.3f, 0}, {1.4f, 1.2f, 0.05f}, p.accent);
   theme.setActive(false);
