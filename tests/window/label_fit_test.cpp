@@ -1,5 +1,6 @@
 // Every button's label, as the UI pass lays it out with the real font at the 720 x 1280
-// reference, keeps at least 8 pixels from its button's edges, on every screen of the game.
+// reference, keeps at least 8 pixels from its button's edges, on every screen of the game; and
+// the weapon room's selected tab stays inside its bar.
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,9 +96,15 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
   game.find("WeaponShopPanel")->get<eng::RectTransform>()->setAnchoredPosition({0, -1500});
   ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 1"));
   checkButtons(f.scene(), seen);
-  for (const char* tab : {"Hammer_Btn", "Sword_Btn"}) {
+  for (const char* tab : {"Hammer_Btn", "Special_Btn", "Sword_Btn"}) {
     ASSERT_TRUE(f.run(std::string("click ") + tab + "\nwait 0.8"));
     checkButtons(f.scene(), seen);
+    // The selected tab, grown to its selected size, stays inside the bar.
+    screens::Box bar = screens::boxOf(*f.scene().find("TabBarBack"), 1280);
+    screens::Box t = screens::boxOf(*f.scene().find(tab), 1280);
+    EXPECT_TRUE(t.x0 >= bar.x0 && t.x1 <= bar.x1 && t.y0 >= bar.y0 && t.y1 <= bar.y1)
+        << tab << " spans " << t.x0 << ".." << t.x1 << " x " << t.y0 << ".." << t.y1 << ", the bar "
+        << bar.x0 << ".." << bar.x1 << " x " << bar.y0 << ".." << bar.y1;
   }
   for (const char* expected :
        {"StartButton:TAP TO FIGHT", "WeaponRoomButton:WEAPONS", "RetryButton:RETRY",
