@@ -26,6 +26,7 @@ std::string usage() {
          "  --data-dir DIR     where the progress store and logs live\n"
          "  --seed N           seed of the random generator (a seed replays a run)\n"
          "  --fullscreen       open the window full screen\n"
+         "  --mute             no sound this run (the M key or the speaker button turns it on)\n"
          "  --headless         run without a window\n"
          "  --script FILE      play a scenario script\n"
          "  --trace FILE       write the run's trace (- for standard output)\n"
@@ -74,6 +75,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--seed") {

@@ -11,6 +11,7 @@ struct Options {
   Mode mode = Mode::Play;
   bool headless = false;
   bool fullscreen = false;
+  bool mute = false;    // silent for this run, until the player toggles the sound
   std::string dataDir;  // empty: the default folder
   std::optional<uint64_t> seed;
   int fps = 60;

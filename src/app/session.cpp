@@ -39,6 +39,7 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   s->engine_ = std::make_unique<eng::Engine>(*s->store_, eng::EngineConfig{seed, s->dataDir_});
   s->engine_->physics.simulateParticles = !headless;
+  s->engine_->runtime.cues.setMutedForRun(options.mute);
   if (!options.adAppId.empty()) AdConfig::appId = options.adAppId;
   if (options.adTestMode) AdConfig::testMode = *options.adTestMode;
   scenes::registerAll(s->engine_->runtime.scenes);

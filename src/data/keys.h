@@ -27,6 +27,7 @@ inline constexpr char UnlockAmount[] = "UnlockAmount";
 inline constexpr char btn1_100coin[] = "btn1_100coin";
 inline constexpr char btn2_100coin[] = "btn2_100coin";
 inline constexpr char Weapon[] = "Weapon";  // the equipped weapon's name, empty for none
+inline constexpr char Mute[] = "Mute";      // 1: sound off; written only when the player toggles
 }  // namespace key
 
 // The ten shop prices, asked in turn, one per shop visit.
@@ -69,7 +70,7 @@ constexpr int32_t addClamped(int32_t value, int64_t delta) {
   return static_cast<int32_t>(r);
 }
 
-// Every key: the thirteen named ones, then the 37 ownership keys in catalogue order.
+// Every key: the fourteen named ones, then the 37 ownership keys in catalogue order.
 std::span<const KeyInfo> allKeys();
 
 // The key of that exact name; null for a name the game never uses.

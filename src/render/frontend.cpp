@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "render/ad_screen.h"
+#include "render/audio.h"
 #include "render/gl.h"
 #include "render/png.h"
 #include "render/scene_renderer.h"
@@ -18,6 +20,8 @@ namespace render {
 
 struct Frontend::Parts {
   std::unique_ptr<Window> window;
+  // After the window: it closes its device before the window shuts SDL down.
+  std::unique_ptr<Audio> audio;
   std::unique_ptr<TextCache> text;
   SceneRenderer scene;
   UiRenderer ui;
@@ -54,6 +58,9 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::stri
   wc.vsync = config.vsync;
   parts->window = Window::open(wc, error);
   if (!parts->window) return nullptr;
+  std::string notice;
+  parts->audio = Audio::open(notice);
+  if (!notice.empty()) std::fprintf(stderr, "relic-skirmish: %s\n", notice.c_str());
   std::unique_ptr<Frontend> f(new Frontend(std::move(parts)));
   f->config_ = config;
   Parts& p = *f->parts_;
@@ -125,6 +132,8 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_SPACE && !engine.ads.showing() && config_.playerInput)
           engine.runtime.input.queuePress(eng::Input::nowhere(), stamp(e.key.timestamp));
+        // The mute shortcut; the game decides what it does.
+        if (e.key.keysym.sym == SDLK_m && config_.playerInput) engine.runtime.input.queueKey('m');
         if (e.key.keysym.sym == SDLK_F11) {
           auto* w = static_cast<SDL_Window*>(win.sdlWindow());
           bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -137,6 +146,7 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
     }
   }
   pause_.apply(engine.runtime.clock);
+  parts_->audio->update(engine, pause_.active());
   eng::Screen& screen = engine.runtime.screen;
   Viewport v = viewportOf(win);
   screen.width = v.width;

@@ -6,6 +6,7 @@
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
 #include "scenes/duel_presentation.h"
+#include "scenes/mute_button.h"
 #include "scenes/screen_effects.h"
 #include "scenes/shop.h"
 
@@ -175,6 +176,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110},
                                     "TAP TO FIGHT", kGreenButton);
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
+  // Tagged with the pre-run menu, so it goes the moment the run starts.
+  muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), {0.3f, 0.2f, 0.1f, 0.85f});
   text(startLevel, "LEVEL 1", 40, {1, 1, 1, 1});

@@ -33,6 +33,7 @@ const std::vector<ExpectedKey> kNamed = {
     {"btn1_100coin", StoreKind::Int, KeyLife::TransientFlag},
     {"btn2_100coin", StoreKind::Int, KeyLife::TransientFlag},
     {"Weapon", StoreKind::String, KeyLife::Lifetime},
+    {"Mute", StoreKind::Int, KeyLife::Lifetime},
 };
 
 TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
@@ -40,7 +41,7 @@ TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
   for (const data::Weapon& w : data::allWeapons())
     expected.push_back({w.name, StoreKind::String, KeyLife::Lifetime});
   auto all = data::allKeys();
-  ASSERT_EQ(all.size(), 50u);
+  ASSERT_EQ(all.size(), 51u);
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(all[i].name, expected[i].name);

@@ -10,9 +10,9 @@
 // interval (the coin counter's tick) is dropped when raised again within that much game time.
 //
 // The mute flag is held here too. Game code sets it from the player's switch; the command line's
-// --mute holds it on for the run whatever the switch says; the front end only reads it. Muted cues
-// are still raised and recorded; listeners decide what muting means for them (the audio module
-// stays silent).
+// --mute holds it on for the run until the player toggles the switch; the front end only reads
+// it. Muted cues are still raised and recorded; listeners decide what muting means for them
+// (the audio module stays silent).
 //
 // To add a cue: add it to the enum (before Count) and give it a row in cue.cpp's table.
 #include <cstdint>
@@ -81,10 +81,10 @@ class CueHub {
 
   // The player's switch.
   void setMuted(bool on) { muted_ = on; }
-  // Held on for the whole run (--mute), whatever the switch says.
+  // Held on (--mute) whatever the stored switch says, until the player toggles.
   void setMutedForRun(bool on) { mutedForRun_ = on; }
   bool muted() const { return muted_ || mutedForRun_; }
-  // The switch alone, for the speaker button's picture.
+  // The switch alone.
   bool switchMuted() const { return muted_; }
 
  private:

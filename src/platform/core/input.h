@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/math.h"
@@ -21,6 +22,11 @@ class Input {
   void beginFrame();
 
   bool pressed() const { return current_.has_value(); }
+
+  // Letter keys ('a' to 'z'), for the keyboard's shortcuts: a back end reports a key going
+  // down, and game code sees it for one frame, like a press.
+  void queueKey(char letter);
+  bool keyPressed(char letter) const;
   Vec2 position() const { return current_ ? current_->position : Vec2(-1, -1); }
   double timestamp() const { return current_ ? current_->timestamp : 0; }
 
@@ -29,6 +35,7 @@ class Input {
 
  private:
   std::optional<Press> queued_, current_;
+  uint32_t queuedKeys_ = 0, currentKeys_ = 0;
 };
 
 // The output surface: its size in pixels and whether it fills the screen.

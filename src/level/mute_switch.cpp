@@ -1,0 +1,33 @@
+#include "level/mute_switch.h"
+
+#include "data/keys.h"
+
+using namespace eng;
+
+MuteSwitch::MuteSwitch() { expose("Toggle", &MuteSwitch::Toggle); }
+
+void MuteSwitch::start() {
+  CueHub& hub = Runtime::current().cues;
+  hub.setMuted(store().getInt(data::key::Mute) != 0);
+  show();
+}
+
+void MuteSwitch::update() {
+  if (input().keyPressed('m')) Toggle();
+}
+
+void MuteSwitch::Toggle() {
+  CueHub& hub = Runtime::current().cues;
+  // Flips what the player hears: a run started muted from the command line is unmuted too.
+  const bool mute = !hub.muted();
+  hub.setMutedForRun(false);
+  hub.setMuted(mute);
+  store().setInt(data::key::Mute, mute ? 1 : 0);
+  show();
+}
+
+void MuteSwitch::show() {
+  const bool mute = Runtime::current().cues.muted();
+  if (Waves) Waves->setActive(!mute);
+  if (Cross) Cross->setActive(mute);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The game's sound: SDL's own audio device fed by a callback from the fixed-voice mixer, the
+// sounds synthesised at start-up. It listens to the engine's cues and plays the matching
+// sound; it reads the engine's mute flag and follows the window's pause. It never changes game
+// state. Without an audio device the game plays on silently after one line of notice.
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace render {
+
+class Audio {
+ public:
+  // Opens the default device. Never fails: with no device the object stays silent and says
+  // why in `notice` (empty when sound works).
+  static std::unique_ptr<Audio> open(std::string& notice);
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  // Once a frame, before the engine's frame: listens to this engine's cues (from its first
+  // call on), and follows its mute flag, the window's pause and the level's environment.
+  void update(eng::Engine& engine, bool paused);
+
+  bool working() const;
+
+ private:
+  struct Parts;
+  Audio();
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace render
