@@ -11,7 +11,9 @@ packages=(
   fonts-dejavu-core
 )
 # --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime, --package
-# what builds the Debian package and checks it; --headless leaves out the window's libraries
+# what builds the Debian package and checks it, --web the browser build's compiler and what
+# fetches and builds its libraries from Debian's sources, --browser the browser and the runtime
+# its test drives it from; --headless leaves out the window's libraries
 # (for a -DRELIC_WINDOW=OFF build).
 for arg in "$@"; do
   case "$arg" in
@@ -28,6 +30,8 @@ for arg in "$@"; do
       packages+=(dpkg-dev file gzip man-db lintian desktop-file-utils appstream xvfb xauth x11-utils
         xfonts-base python3)
       ;;
+    --web) packages+=(emscripten nodejs dpkg-dev tcl python3) ;;
+    --browser) packages+=(chromium nodejs npm python3) ;;
   esac
 done
 

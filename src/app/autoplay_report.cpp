@@ -22,7 +22,11 @@ double residentMegabytes() {
 // Bytes the allocator has handed out and not taken back: what grows when something leaks or
 // accumulates per level.
 double heapMegabytes() {
+#if defined(__EMSCRIPTEN__)
+  struct mallinfo m = mallinfo();  // the browser build's library has only the older call
+#else
   struct mallinfo2 m = mallinfo2();
+#endif
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 

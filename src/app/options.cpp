@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include <charconv>
+#include "platform/core/charconv.h"
 
 #include "app/numbers.h"
 
@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 bool parseNumber(const std::string& s, float& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = eng::fromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
 template <class T>

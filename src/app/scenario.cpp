@@ -15,6 +15,7 @@
 #include "app/game_probe.h"
 #include "app/numbers.h"
 #include "data/keys.h"
+#include "platform/core/charconv.h"
 #include "platform/ui/ui.h"
 
 namespace app {
@@ -30,7 +31,7 @@ TimeWord parseTime(const std::string& s, double& out) {
   const char* e = b + s.size();
   if (b != e && *b == '+') ++b;
   double v = 0;
-  auto [p, ec] = std::from_chars(b, e, v);
+  auto [p, ec] = eng::fromChars(b, e, v);
   if (p != e || b == e) return TimeWord::NotANumber;
   if (ec != std::errc() || !std::isfinite(v) || v < 0 || v > kMaxScriptSeconds)
     return TimeWord::OutOfBounds;

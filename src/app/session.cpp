@@ -5,12 +5,14 @@
 
 #include "app/data_dir.h"
 #include "data/scene_names.h"
+#include "platform/store/commit_watch.h"
 #include "scenes/scenes.h"
 #include "services/ad_config.h"
 
 namespace app {
 
-std::unique_ptr<Session> Session::open(const Options& options, bool headless, std::string& error) {
+std::unique_ptr<Session> Session::open(const Options& options, bool headless, std::string& error,
+                                       std::function<void()> afterCommit) {
   std::unique_ptr<Session> s(new Session());
   auto dir = prepareDataDir(options.dataDir);
   if (!dir.error.empty()) {
@@ -31,6 +33,7 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
   }
   for (const auto& w : opened.warnings) std::cerr << "warning: " << w << '\n';
   s->store_ = std::move(opened.store);
+  if (afterCommit) s->store_ = eng::watchCommits(std::move(s->store_), std::move(afterCommit));
 
   uint64_t seed =
       options.seed ? *options.seed

@@ -1,5 +1,6 @@
 #pragma once
 // One run of the game: the progress store in the data folder, the engine, the scenes.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,9 @@ namespace app {
 class Session {
  public:
   // Opens the store and starts an engine. On failure returns null with a one-line error.
-  static std::unique_ptr<Session> open(const Options& options, bool headless, std::string& error);
+  // `afterCommit`, when given, is told each time the store's writes have landed.
+  static std::unique_ptr<Session> open(const Options& options, bool headless, std::string& error,
+                                       std::function<void()> afterCommit = {});
   ~Session();
 
   eng::Engine& engine() { return *engine_; }

@@ -9,12 +9,15 @@
 #include <sstream>
 
 #include "app/game_probe.h"
+#include "app/page_status.h"
 #include "app/save_report.h"
 #include "app/scenario.h"
 #include "app/session.h"
 #include "app/trace.h"
 #include "render/frame_loop.h"
 #include "render/frontend.h"
+#include "render/main_loop.h"
+#include "render/page.h"
 #include "render/window_bench.h"
 #endif
 
@@ -73,6 +76,7 @@ int runWindow(const Options& options) {
   fc.vsync = !timing;
   fc.playerInput = !scripted;
   fc.pauseOnFocusLoss = !scripted;
+  fc.pauseWhenHidden = !scripted && render::page::inPage();
   std::string error;
   auto frontend = render::Frontend::open(fc, error);
   if (!frontend) {
@@ -83,7 +87,10 @@ int runWindow(const Options& options) {
   // A scripted run repeats like a headless one: the same default seed, the same fixed step.
   Options o = options;
   if (scripted && !o.seed) o.seed = 1;
-  auto session = Session::open(o, false, error);
+  // In a page every landed write is copied to the browser's storage at once.
+  std::function<void()> afterCommit;
+  if (render::page::inPage()) afterCommit = render::page::persist;
+  auto session = Session::open(o, false, error, afterCommit);
   if (!session) {
     std::cerr << "relic-skirmish: " << error << '\n';
     // A second copy, a data folder that cannot be used: the player sees why the game stops. A
@@ -95,11 +102,11 @@ int runWindow(const Options& options) {
 
   render::LoopConfig lc;
   lc.fps = options.fps;
-  lc.paced = !timing;
-  render::FrameLoop loop(*frontend, engine, lc);
+  lc.paced = !timing && !render::hostPacesFrames();
+  auto loop = std::make_unique<render::FrameLoop>(*frontend, engine, lc);
   render::BenchReport report;
   if (timing)
-    loop.onFrameTimed = [&](double ms) {
+    loop->onFrameTimed = [&](double ms) {
       if (report.firstFrameEpochNs == 0 || probe::raisedBar()) report.frame(ms);
     };
 
@@ -107,16 +114,38 @@ int runWindow(const Options& options) {
     // The player watches the ads: each stays up until closed or skipped on screen.
     engine.ads.settings.interactive = true;
     engine.ads.settings.adSeconds = 5;
-    SaveFailureReport saves(engine, std::cerr);
-    saves.onNotice = [&](const std::string& notice) { frontend->showNotice(notice, 4); };
-    session->boot();
-    while (!frontend->closeRequested()) loop.playFrame();
-    // The last save point: what a failure left in memory gets one more try before the end.
-    if (!session->store().saveUnsaved()) {
-      std::cerr << "relic-skirmish: progress since the failed save is lost\n";
-      return 1;
+    // The run owns what the frames use: a page keeps calling the frame after this returns.
+    // Released in the reverse order: the report first, the window last.
+    struct Play {
+      std::unique_ptr<render::Frontend> frontend;
+      std::unique_ptr<Session> session;
+      std::unique_ptr<render::FrameLoop> loop;
+      std::unique_ptr<SaveFailureReport> saves;
+      int status = 0;
+    };
+    auto play = std::make_shared<Play>();
+    play->frontend = std::move(frontend);
+    play->session = std::move(session);
+    play->loop = std::move(loop);
+    play->saves = std::make_unique<SaveFailureReport>(engine, std::cerr);
+    render::Frontend* shown = play->frontend.get();
+    play->saves->onNotice = [shown](const std::string& notice) { shown->showNotice(notice, 4); };
+    if (render::page::inPage()) {
+      play->loop->onFrameTimed = [](double ms) { pageFrameDone(ms); };
+      showToPage(engine, play->session->store(), *shown);
     }
-    return 0;
+    play->session->boot();
+    render::runMainLoop([play] {
+      play->loop->playFrame();
+      if (!play->frontend->closeRequested()) return true;
+      // The last save point: what a failure left in memory gets one more try before the end.
+      if (!play->session->store().saveUnsaved()) {
+        std::cerr << "relic-skirmish: progress since the failed save is lost\n";
+        play->status = 1;
+      }
+      return false;
+    });
+    return play->status;
   }
 
   TraceOutput traceOut;
@@ -127,7 +156,7 @@ int runWindow(const Options& options) {
   std::unique_ptr<TraceWriter> trace;
   if (traceOut.stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut.stream());
   ScenarioRunner::Hooks hooks;
-  hooks.frame = [&] { loop.scriptedFrame(); };
+  hooks.frame = [&] { loop->scriptedFrame(); };
   hooks.screenshot = [&](const std::string& path) { return frontend->screenshot(engine, path); };
   ScenarioRunner runner(engine, hooks, options.fps);
   SaveFailureReport saves(engine, std::cerr);

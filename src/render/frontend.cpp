@@ -93,8 +93,10 @@ void Frontend::press(eng::Engine& engine, float x, float y, double timestamp) {
                         unitFor(v.width, v.height));
     return;
   }
-  if (config_.playerInput)
+  if (config_.playerInput) {
+    ++presses_;
     engine.runtime.input.queuePress(inside ? p : eng::Input::nowhere(), timestamp);
+  }
 }
 
 void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delta) {
@@ -118,6 +120,10 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
           pause_.hold(Pause::Reason::FocusLost, true);
         if (config_.pauseOnFocusLoss && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
           pause_.hold(Pause::Reason::FocusLost, false);
+        if (config_.pauseWhenHidden && e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          pause_.hold(Pause::Reason::Hidden, true);
+        if (config_.pauseWhenHidden && e.window.event == SDL_WINDOWEVENT_SHOWN)
+          pause_.hold(Pause::Reason::Hidden, false);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID)

@@ -18,6 +18,9 @@ struct FrontendConfig {
   bool playerInput = true;
   // Losing the window's focus pauses the game.
   bool pauseOnFocusLoss = true;
+  // Hiding the window pauses it too (a page's tab sent to the background, which need not
+  // take the focus away first).
+  bool pauseWhenHidden = false;
 };
 
 class Frontend {
@@ -51,6 +54,8 @@ class Frontend {
   bool closeRequested() const { return closeRequested_; }
   // Whether the game is held still from outside (focus lost); sound follows it.
   bool paused() const { return pause_.active(); }
+  // Presses taken from the player so far (a touch is one, never also a mouse click).
+  long presses() const { return presses_; }
   bool vsync() const;
   int width() const;
   int height() const;
@@ -66,6 +71,7 @@ class Frontend {
   Pause pause_;
   std::string notice_;
   double noticeUntil_ = 0;
+  long presses_ = 0;
 };
 
 // Seconds on the window's high-resolution clock.

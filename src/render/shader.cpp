@@ -30,8 +30,12 @@ unsigned compile(GLenum kind, const std::string& source, std::string& log) {
 }  // namespace
 
 std::string shaderPreamble(bool fragment) {
-  // A phone build would say "#version 300 es"; the sources need nothing else.
+  // The sources keep to what both dialects share, so only the first line differs.
+#if defined(__EMSCRIPTEN__)
+  std::string p = "#version 300 es\n";
+#else
   std::string p = "#version 330 core\n";
+#endif
   if (fragment) p += "precision highp float;\n";
   return p;
 }

@@ -56,6 +56,8 @@ bool chooseVideoDriver(std::string& error) {
   }
   drivers.pop_back();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#else
+  (void)error;  // elsewhere the library knows its one window system
 #endif
   return true;
 }
@@ -75,9 +77,16 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     SDL_Quit();
     return nullptr;
   }
+#if defined(__EMSCRIPTEN__)
+  // A page offers WebGL 2, which is OpenGL ES 3.0; a desktop profile request fails there.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

@@ -2,10 +2,10 @@
 // Timed sequences: coroutines that wait in real time, game time, for the next frame or until a
 // condition holds. A behaviour starts them (Behaviour::startSequence); the scheduler resumes
 // them in the frame step for sequences, and they die with the behaviour's object.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "platform/core/coroutine.h"
 
 namespace eng {
 

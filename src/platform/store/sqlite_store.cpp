@@ -233,8 +233,10 @@ std::string cutShort(const std::string& path) {
 
 // Renames without ever replacing an existing file.
 int renameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
   // A file system without the flag: a hard link fails on an existing name just the same.
   if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str());
   if (errno == EEXIST) return -1;

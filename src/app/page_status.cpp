@@ -1,0 +1,135 @@
+#include "app/page_status.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_probe.h"
+#include "app/trace.h"
+#include "platform/ui/ui.h"
+#include "render/frontend.h"
+#include "render/page.h"
+#endif
+
+namespace app {
+
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+struct Shown {
+  eng::Engine* engine = nullptr;
+  eng::ProgressStore* store = nullptr;
+  const render::Frontend* frontend = nullptr;
+  std::unique_ptr<TraceWriter> trace;
+  long frames = 0;
+  // Work time of each frame drawn while a timing bar is up, for the page's frame figures.
+  std::vector<double> duelFrameMs;
+  std::string text;  // the last answer, kept alive for the caller to read
+};
+
+Shown& shown() {
+  static Shown s;
+  return s;
+}
+
+}  // namespace
+
+void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Frontend& frontend) {
+  Shown& s = shown();
+  s.frontend = &frontend;
+  s.engine = &engine;
+  s.store = &store;
+  s.trace = std::make_unique<TraceWriter>(engine, std::cout);
+}
+
+void pageFrameDone(double ms) {
+  Shown& s = shown();
+  ++s.frames;
+  if (probe::raisedBar() && s.duelFrameMs.size() < 100000) s.duelFrameMs.push_back(ms);
+  render::page::frameDrawn();
+}
+
+#else
+
+void showToPage(eng::Engine&, eng::ProgressStore&, const render::Frontend&) {}
+void pageFrameDone(double) {}
+
+#endif
+
+}  // namespace app
+
+#if defined(__EMSCRIPTEN__)
+
+// Read by web/index.html. Each returns JSON text valid until the next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* relic_status() {
+  using app::probe::raisedBar;
+  auto& s = app::shown();
+  eng::Json j;
+  j["frames"] = s.frames;
+  j["presses"] = s.frontend ? s.frontend->presses() : 0;
+  eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
+  j["scene"] = scene ? scene->name() : "";
+  if (s.engine) j["screen"] = {s.engine->runtime.screen.width, s.engine->runtime.screen.height};
+  if (auto running = app::probe::running()) j["running"] = *running;
+  if (auto mode = app::probe::mode()) j["mode"] = *mode;
+  if (auto action = app::probe::action()) j["action"] = *action;
+  if (auto bar = raisedBar()) {
+    j["bar"] = {{"attack", bar->attack},        {"needle", bar->needleX},
+                {"moving", bar->moving},        {"rightMin", bar->rightMin},
+                {"rightMax", bar->rightMax},    {"perfectMin", bar->perfectMin},
+                {"perfectMax", bar->perfectMax}};
+  }
+  eng::Json store = eng::Json::object();
+  if (s.store)
+    for (const auto& e : s.store->entries()) {
+      if (e.kind == eng::StoreKind::Int)
+        store[e.key] = e.intValue;
+      else
+        store[e.key] = e.stringValue;
+    }
+  j["store"] = store;
+  j["duelFrames"] = s.duelFrameMs.size();
+  s.text = j.dump();
+  return s.text.c_str();
+}
+
+// Whether the object of that name in the current scene is shown.
+EMSCRIPTEN_KEEPALIVE int relic_active(const char* name) {
+  auto& s = app::shown();
+  eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
+  eng::SceneObject* o = scene ? scene->find(name) : nullptr;
+  return o && o->activeInHierarchy() && !o->destroyed() ? 1 : 0;
+}
+
+// Where the object of that name is, as [x, y] in the game's viewport pixels from its top left
+// (the point a scripted click presses); null when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* relic_center(const char* name) {
+  auto& s = app::shown();
+  eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
+  eng::SceneObject* o = scene ? scene->find(name) : nullptr;
+  eng::Json j;
+  if (o && o->activeInHierarchy() && !o->destroyed()) {
+    eng::Vec2 c = eng::EventSystem::screenCenter(*o);
+    j = {c.x, c.y};
+  }
+  s.text = j.dump();
+  return s.text.c_str();
+}
+
+// The duel frames' work times so far, and a fresh start for the next count.
+EMSCRIPTEN_KEEPALIVE const char* relic_take_frame_times() {
+  auto& s = app::shown();
+  s.text = eng::Json(s.duelFrameMs).dump();
+  s.duelFrameMs.clear();
+  return s.text.c_str();
+}
+}
+
+#endif

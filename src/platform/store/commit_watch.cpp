@@ -1,0 +1,70 @@
+#include "platform/store/commit_watch.h"
+
+#include <utility>
+
+namespace eng {
+
+namespace {
+
+class CommitWatchedStore : public ProgressStore {
+ public:
+  CommitWatchedStore(std::unique_ptr<ProgressStore> inner, std::function<void()> afterCommit)
+      : inner_(std::move(inner)), afterCommit_(std::move(afterCommit)) {
+    inner_->onWrite = [this](const StoreEntry& e) { reportWrite(e); };
+    inner_->onError = [this](const std::string& m) { reportError(m); };
+    inner_->onRollback = [this](const StoreRollback& r) {
+      if (onRollback) onRollback(r);
+    };
+    inner_->onLateSave = [this](const std::vector<StoreEntry>& saved) {
+      if (onLateSave) onLateSave(saved);
+      landed();
+    };
+  }
+
+  int32_t getInt(const std::string& key) override { return inner_->getInt(key); }
+  std::string getString(const std::string& key) override { return inner_->getString(key); }
+  std::vector<StoreEntry> entries() override { return inner_->entries(); }
+  void setInt(const std::string& key, int32_t value) override {
+    inner_->setInt(key, value);
+    landed();
+  }
+  void setString(const std::string& key, const std::string& value) override {
+    inner_->setString(key, value);
+    landed();
+  }
+  bool saveUnsaved() override {
+    bool had = inner_->hasUnsaved();
+    bool saved = inner_->saveUnsaved();
+    if (had && saved) landed();
+    return saved;
+  }
+  bool hasUnsaved() const override { return inner_->hasUnsaved(); }
+  void beginGroup() override {
+    ++depth_;
+    inner_->beginGroup();
+  }
+  void commitGroup() override {
+    inner_->commitGroup();
+    if (depth_ == 0) return;  // a commit without a group: the wrapped store reports it
+    --depth_;
+    landed();
+  }
+
+ private:
+  void landed() {
+    if (depth_ == 0 && afterCommit_) afterCommit_();
+  }
+
+  std::unique_ptr<ProgressStore> inner_;
+  std::function<void()> afterCommit_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressStore> watchCommits(std::unique_ptr<ProgressStore> store,
+                                            std::function<void()> afterCommit) {
+  return std::make_unique<CommitWatchedStore>(std::move(store), std::move(afterCommit));
+}
+
+}  // namespace eng

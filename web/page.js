@@ -1,0 +1,232 @@
+// The page around the game: loading, the browser's storage for the progress, one tab at a time,
+// and a read-only status for tests and tools (relicStatus()).
+'use strict';
+
+(function () {
+  var DATA_DIR = '/progress';
+  var LOCK_NAME = 'relic-skirmish-progress';
+  var loadingLine = document.getElementById('loading');
+  var messageLine = document.getElementById('message');
+  var noteLine = document.getElementById('note');
+
+  // ---- what the page tells the player ----
+  function showMessage(text) {
+    loadingLine.style.display = 'none';
+    messageLine.textContent = text;
+    messageLine.style.display = 'block';
+  }
+  var notesShown = {};
+  // A note shows once per page and fades after a while; the game goes on under it.
+  function noteOnce(key, text) {
+    if (notesShown[key]) return;
+    notesShown[key] = true;
+    noteLine.textContent = text;
+    noteLine.style.display = 'block';
+    noteLine.style.opacity = '1';
+    setTimeout(function () { noteLine.style.opacity = '0'; }, 6000);
+    setTimeout(function () { noteLine.style.display = 'none'; }, 6700);
+    console.log('page: ' + text);
+  }
+
+  // ---- loading progress: the .wasm and the .data together ----
+  var bytes = { wasm: [0, 0], data: [0, 0] };
+  function showProgress() {
+    var got = bytes.wasm[0] + bytes.data[0], total = bytes.wasm[1] + bytes.data[1];
+    if (total > 0) loadingLine.textContent = 'Loading… ' + Math.floor((100 * got) / total) + '%';
+  }
+
+  // The .wasm fetched here rather than by the program's loader, to count its bytes.
+  function fetchWithProgress(url) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      var total = Number(response.headers.get('Content-Length')) || 0;
+      bytes.wasm[1] = total;
+      if (!response.body || !total) return response.arrayBuffer();
+      var reader = response.body.getReader(), chunks = [], got = 0;
+      function pump() {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var all = new Uint8Array(got), at = 0;
+            chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+            return all.buffer;
+          }
+          chunks.push(r.value);
+          got += r.value.length;
+          bytes.wasm[0] = got;
+          showProgress();
+          return pump();
+        });
+      }
+      return pump();
+    });
+  }
+
+  // ---- storage ----
+  // 'loading', 'kept' (IndexedDB holds the progress), 'refused' (the browser would not give
+  // storage: the game plays on, nothing is kept) or 'elsewhere' (another tab of the game holds
+  // it: this one reads the progress and writes nothing).
+  var storage = 'loading';
+  var saves = 0, saveErrors = 0, syncing = false, again = false;
+
+  function refused(why) {
+    storage = 'refused';
+    console.log('page: storage refused: ' + why);
+    noteOnce('storage', 'This browser keeps no storage for the game: progress will not be kept.');
+  }
+
+  // Exactly one tab may write: the holder of a Web Lock (a BroadcastChannel roll call where
+  // the browser has no locks). Calls back with true when this tab is the one.
+  function claimTab(done) {
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(LOCK_NAME, { ifAvailable: true }, function (lock) {
+        done(!!lock);
+        // Held for the page's life: the promise never settles.
+        return lock ? new Promise(function () {}) : null;
+      }).catch(function () { done(true); });
+      return;
+    }
+    if (typeof BroadcastChannel === 'undefined') return done(true);
+    var channel = new BroadcastChannel(LOCK_NAME), answered = false;
+    channel.onmessage = function (e) {
+      if (e.data === 'who') channel.postMessage('here');
+      if (e.data === 'here') answered = true;
+    };
+    channel.postMessage('who');
+    setTimeout(function () { done(!answered); }, 200);
+  }
+
+  function mountStorage() {
+    FS.mkdir(DATA_DIR);
+    addRunDependency('relic-storage');
+    var finish = function () { removeRunDependency('relic-storage'); };
+    claimTab(function (owner) {
+      if (typeof indexedDB === 'undefined') { refused('no IndexedDB'); return finish(); }
+      try {
+        FS.mount(IDBFS, {}, DATA_DIR);
+      } catch (e) {
+        refused(String(e));
+        return finish();
+      }
+      FS.syncfs(true, function (err) {
+        if (err) {
+          refused(String(err));
+        } else if (!owner) {
+          storage = 'elsewhere';
+          noteOnce('tab', 'The game is open in another tab: progress made here will not be kept.');
+        } else {
+          storage = 'kept';
+          // Asks the browser not to evict the progress under storage pressure.
+          if (navigator.storage && navigator.storage.persist)
+            navigator.storage.persist().then(function (p) {
+              console.log('page: persistent storage ' + (p ? 'granted' : 'not granted'));
+            }, function () {});
+        }
+        finish();
+      });
+    });
+  }
+
+  // Called by the program after every store commit: the data folder goes to IndexedDB at once.
+  // One copy runs at a time; a commit during one makes another follow it.
+  function persist() {
+    if (storage !== 'kept') return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        ++saveErrors;
+        noteOnce('save', 'The browser refused to store the progress: it will not be kept.');
+      } else {
+        ++saves;
+      }
+      if (again) { again = false; persist(); }
+    });
+  }
+
+  // ---- the program ----
+  var firstFrameMs = null;
+  window.relicPage = {
+    persist: persist,
+    firstFrame: function () {
+      firstFrameMs = performance.now();
+      loadingLine.style.display = 'none';
+    }
+  };
+
+  // What the game shows and holds now, for tests and tools; reading it changes nothing.
+  window.relicStatus = function () {
+    var s = { loaded: false };
+    if (window.Module && Module.calledRun && Module._relic_status) {
+      s = JSON.parse(UTF8ToString(Module._relic_status()));
+      s.loaded = true;
+    }
+    s.storage = storage;
+    s.saves = saves;
+    s.saveErrors = saveErrors;
+    s.firstFrameMs = firstFrameMs;
+    return s;
+  };
+  // Whether the object of that name is shown; where it is on the page (CSS pixels), or null.
+  window.relicActive = function (name) {
+    return !!(window.Module && Module._relic_active && Module.ccall('relic_active', 'number', ['string'], [name]));
+  };
+  window.relicWhere = function (name) {
+    if (!window.Module || !Module._relic_center) return null;
+    var c = JSON.parse(Module.ccall('relic_center', 'string', ['string'], [name]));
+    return c ? window.relicToPage(c[0], c[1]) : null;
+  };
+  // From the game's viewport pixels (top left origin) to the page's CSS pixels.
+  window.relicToPage = function (x, y) {
+    var canvas = document.getElementById('canvas');
+    var rect = canvas.getBoundingClientRect();
+    var st = JSON.parse(UTF8ToString(Module._relic_status()));
+    var sx = canvas.width / rect.width, sy = canvas.height / rect.height;
+    var offX = Math.floor((canvas.width - st.screen[0]) / 2);
+    var offY = Math.floor((canvas.height - st.screen[1]) / 2);
+    return { x: rect.left + (offX + x) / sx, y: rect.top + (offY + y) / sy };
+  };
+  window.relicTakeFrameTimes = function () {
+    return JSON.parse(UTF8ToString(Module._relic_take_frame_times()));
+  };
+
+  // No WebGL 2: say so instead of a blank page, and load nothing more.
+  var probe = document.createElement('canvas');
+  if (!probe.getContext('webgl2')) {
+    showMessage('This browser cannot show the game: it needs WebGL 2, which is missing or turned off.');
+    console.log('page: no WebGL 2');
+    return;
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    arguments: ['--data-dir', DATA_DIR],
+    preRun: [mountStorage],
+    print: function (line) { console.log(line); },
+    printErr: function (line) { console.warn(line); },
+    // The file packager reports "Downloading data... (got/total)".
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) {
+        bytes.data = [Number(m[1]), Number(m[2])];
+        showProgress();
+      }
+    },
+    instantiateWasm: function (imports, receive) {
+      fetchWithProgress('relic-skirmish.wasm')
+        .then(function (buf) { return WebAssembly.instantiate(buf, imports); })
+        .then(function (r) { receive(r.instance, r.module); })
+        .catch(function (e) { showMessage('The game could not be loaded: ' + e.message); });
+      return {};
+    },
+    onAbort: function (what) { showMessage('The game stopped: ' + what); }
+  };
+  window.addEventListener('error', function (e) {
+    if (firstFrameMs === null) showMessage('The game could not start: ' + e.message);
+  });
+
+  var script = document.createElement('script');
+  script.src = 'relic-skirmish.js';
+  script.onerror = function () { showMessage('The game could not be loaded: relic-skirmish.js is missing.'); };
+  document.body.appendChild(script);
+})();
