@@ -66,7 +66,7 @@
   // storage: the game plays on, nothing is kept) or 'elsewhere' (another tab of the game holds
   // it: this one reads the progress and writes nothing).
   var storage = 'loading';
-  var saves = 0, saveErrors = 0, syncing = false, again = false;
+  var saves = 0, saveErrors = 0, syncing = false, again = false, lastSaveMs = null;
 
   function refused(why) {
     storage = 'refused';
@@ -132,8 +132,10 @@
     if (storage !== 'kept') return;
     if (syncing) { again = true; return; }
     syncing = true;
+    var began = performance.now();
     FS.syncfs(false, function (err) {
       syncing = false;
+      lastSaveMs = performance.now() - began;
       if (err) {
         ++saveErrors;
         noteOnce('save', 'The browser refused to store the progress: it will not be kept.');
@@ -163,6 +165,8 @@
     }
     s.storage = storage;
     s.saves = saves;
+    s.syncing = syncing;
+    s.lastSaveMs = lastSaveMs;
     s.saveErrors = saveErrors;
     s.firstFrameMs = firstFrameMs;
     return s;

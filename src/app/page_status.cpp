@@ -29,6 +29,10 @@ struct Shown {
   long frames = 0;
   // Work time of each frame drawn while a timing bar is up, for the page's frame figures.
   std::vector<double> duelFrameMs;
+  // And the time from the frame before to this one: what the player sees, the browser's own
+  // work included.
+  std::vector<double> duelIntervalMs;
+  double lastFrameAt = 0;
   std::string text;  // the last answer, kept alive for the caller to read
 };
 
@@ -50,7 +54,12 @@ void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Fr
 void pageFrameDone(double ms) {
   Shown& s = shown();
   ++s.frames;
-  if (probe::raisedBar() && s.duelFrameMs.size() < 100000) s.duelFrameMs.push_back(ms);
+  double now = emscripten_get_now();
+  if (probe::raisedBar() && s.duelFrameMs.size() < 100000 && s.lastFrameAt > 0) {
+    s.duelFrameMs.push_back(ms);
+    s.duelIntervalMs.push_back(now - s.lastFrameAt);
+  }
+  s.lastFrameAt = now;
   render::page::frameDrawn();
 }
 
@@ -76,7 +85,10 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
   j["presses"] = s.frontend ? s.frontend->presses() : 0;
   eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
   j["scene"] = scene ? scene->name() : "";
-  if (s.engine) j["screen"] = {s.engine->runtime.screen.width, s.engine->runtime.screen.height};
+  if (s.engine) {
+    j["screen"] = {s.engine->runtime.screen.width, s.engine->runtime.screen.height};
+    j["gameTime"] = s.engine->runtime.clock.gameTime();
+  }
   if (auto running = app::probe::running()) j["running"] = *running;
   if (auto mode = app::probe::mode()) j["mode"] = *mode;
   if (auto action = app::probe::action()) j["action"] = *action;
@@ -123,11 +135,12 @@ EMSCRIPTEN_KEEPALIVE const char* relic_center(const char* name) {
   return s.text.c_str();
 }
 
-// The duel frames' work times so far, and a fresh start for the next count.
+// The duel frames so far as {"work": [ms], "interval": [ms]}, and a fresh start for the next.
 EMSCRIPTEN_KEEPALIVE const char* relic_take_frame_times() {
   auto& s = app::shown();
-  s.text = eng::Json(s.duelFrameMs).dump();
+  s.text = eng::Json{{"work", s.duelFrameMs}, {"interval", s.duelIntervalMs}}.dump();
   s.duelFrameMs.clear();
+  s.duelIntervalMs.clear();
   return s.text.c_str();
 }
 }

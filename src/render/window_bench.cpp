@@ -59,11 +59,13 @@ void printBenchReport(const std::string& name, const BenchReport& report, std::o
                   : sorted.size() % 2
                       ? sorted[sorted.size() / 2]
                       : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+  // The frame 99 in 100 come in under: the stutter a player feels, which a median hides.
+  double p99 = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100];
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   out << "bench " << name << " first_frame_epoch_ns=" << report.firstFrameEpochNs
-      << " frames=" << sorted.size() << " median_ms=" << median << " peak_kb=" << usage.ru_maxrss
-      << '\n';
+      << " frames=" << sorted.size() << " median_ms=" << median << " p99_ms=" << p99
+      << " peak_kb=" << usage.ru_maxrss << '\n';
 }
 
 }  // namespace render

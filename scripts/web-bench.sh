@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The browser build's figures for the README: sizes (and gzipped), navigation to the first
+# drawn frame and the duel's frame times in headless Chromium on software WebGL 2, beside the
+# native window's duel under Xvfb with Mesa's software renderer on the same machine. Both draw
+# 720 x 1280 pixels. Needs build-web/ (scripts/web.sh) and build/relic-skirmish.
+#   scripts/web-bench.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+[ -f build-web/relic-skirmish.wasm ] || { echo "web-bench: build it first: scripts/web.sh" >&2; exit 1; }
+[ -x build/relic-skirmish ] || { echo "web-bench: no native binary in build/" >&2; exit 1; }
+(cd tests/browser && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+web=$(node tests/browser/web_bench.mjs build-web "$runs")
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+# The window benchmark's duel: a wrong attack, a right defence, a right attack, 2 s each.
+cat > "$dir/duel.scn" <<'SCRIPT'
+wait-for scene "Relic Skirmish(RandomMap)" 5
+click StartButton
+wait-for attack-bar 15
+wait 2
+tap wrong
+wait-for defence-bar 5
+wait 2
+tap right
+wait-for attack-bar 5
+wait 2
+tap right
+wait 1
+SCRIPT
+for i in $(seq "$runs"); do
+  rm -rf "$dir/data"
+  xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 RELIC_WINDOW_BENCH=game \
+    build/relic-skirmish --script "$dir/duel.scn" --data-dir "$dir/data" | grep '^bench ' >>"$dir/native.txt"
+done
+field() { sed -n "s/.*$1=\([0-9.e+-]*\).*/\1/p" "$dir/native.txt" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+native_median=$(field median_ms) native_p99=$(field p99_ms)
+
+WEB="$web" NATIVE_MEDIAN="$native_median" NATIVE_P99="$native_p99" RUNS="$runs" node -e '
+const w = JSON.parse(process.env.WEB);
+const kb = (b) => (b / 1024).toFixed(0) + " KB";
+const mb = (b) => (b / 1048576).toFixed(2) + " MB";
+const size = (b) => (b >= 1048576 ? mb(b) : kb(b));
+console.log(`Browser build, median of ${process.env.RUNS} runs (headless Chromium, SwiftShader WebGL 2)`);
+console.log("| file | size | gzip |\n|---|---|---|");
+for (const [f, s] of Object.entries(w.sizes)) console.log(`| ${f} | ${size(s.bytes)} | ${size(s.gzip)} |`);
+console.log("\n| | browser | native window |\n|---|---|---|");
+console.log(`| navigation to first drawn frame | ${w.firstFrameMs.toFixed(0)} ms | |`);
+console.log(`| duel frame, median (browser: time between frames) | ${w.intervalMedianMs.toFixed(1)} ms | ${Number(process.env.NATIVE_MEDIAN).toFixed(1)} ms |`);
+console.log(`| duel frame, 99th percentile | ${w.intervalP99Ms.toFixed(1)} ms | ${Number(process.env.NATIVE_P99).toFixed(1)} ms |`);
+console.log(`| duel frame work in the program, median / p99 | ${w.workMedianMs.toFixed(1)} / ${w.workP99Ms.toFixed(1)} ms | |`);
+console.log(`(${w.duelFrames} browser duel frames)`);
+'

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The browser test: builds the browser version (reusing the library cache), then drives Debian's
+# Chromium headless through puppeteer-core at a phone viewport with touch (tests/browser/).
+# Screenshots and results go to build-web/browser-test/ (or the first argument).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build-web/browser-test}
+# Where Debian's packages cannot be had (another system), there is nothing to test with.
+if ! command -v apt-get >/dev/null && ! command -v emcc >/dev/null; then
+  echo "web-test: SKIPPED: no apt-get to install Emscripten and Chromium from, and no emcc" >&2
+  exit 0
+fi
+bash scripts/install-deps.sh --web --browser
+bash scripts/web.sh
+(cd tests/browser && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+rm -rf "$out"
+node tests/browser/browser_test.mjs build-web "$out"

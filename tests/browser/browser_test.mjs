@@ -1,0 +1,201 @@
+// The browser build in Debian's Chromium at a phone viewport with touch: a level is played by
+// touch to the win panel, and the progress survives a reload, a new browser on the same profile
+// and a browser killed within a second of a win. Also: one tap per touch, a second tab that
+// does not write, refused storage, no WebGL 2, a hidden tab pausing, a rotation re-laying.
+//   node tests/browser/browser_test.mjs BUILD_WEB_DIR OUTPUT_DIR
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {
+  active, launch, phonePage, playToWin, serve, started, status, tapObject, until,
+} from './harness.mjs';
+
+const buildDir = path.resolve(process.argv[2] || 'build-web');
+const outDir = path.resolve(process.argv[3] || path.join(buildDir, 'browser-test'));
+fs.mkdirSync(outDir, { recursive: true });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-browser-'));
+const server = await serve(buildDir);
+const results = [];
+let browser = null;
+
+async function check(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    results.push(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    console.log(results.at(-1));
+  } catch (e) {
+    results.push(`FAIL ${name}: ${e.message}`);
+    console.log(results.at(-1));
+    if (browser) {
+      for (const p of await browser.pages().catch(() => [])) {
+        const log = p.relicLog || [];
+        if (log.length) console.log('  last console lines:\n    ' + log.slice(-15).join('\n    '));
+        await p.screenshot({ path: path.join(outDir, `failure-${results.length}.png`) }).catch(() => {});
+      }
+    }
+  }
+}
+
+const shot = (page, name) => page.screenshot({ path: path.join(outDir, name) });
+// Waits for the copy to IndexedDB that follows the latest commit.
+const savedAfter = (page, saves) =>
+  until(page, 'the progress to reach IndexedDB', (s) => s.saves > saves && !s.syncing, 10);
+
+// Plays a level from the start panel: returns the status on the win panel.
+async function winALevel(page, shots) {
+  await until(page, 'the start panel', () => true);
+  await page.waitForFunction(() => window.relicActive('StartButton'), { polling: 'raf', timeout: 20000 });
+  if (shots) await shot(page, 'start.png');
+  await tapObject(page, 'StartButton');
+  await until(page, 'the level to run', (s) => s.running === true, 10);
+  if (shots) {
+    await until(page, 'the first timing bar', (s) => s.bar && s.bar.moving, 30);
+    await shot(page, 'mid-duel.png');
+  }
+  const before = await status(page);
+  await playToWin(page);
+  const won = await status(page);
+  if (shots) await shot(page, 'win.png');
+  return { before, won };
+}
+
+let expected = null;
+
+await check('a level played by touch to the win panel; one press per touch', async () => {
+  browser = await launch(profile);
+  const page = await phonePage(browser);
+  const s = await started(page, server.url);
+  assert.equal(s.storage, 'kept', 'the progress is kept in IndexedDB');
+  assert.equal(s.screen[0], 824, 'the game fills the phone\'s width at its pixel ratio');
+  const pressesBefore = s.presses;
+  const { before, won } = await winALevel(page, true);
+  // Taps made: the start button, then one per bar; each touch must be one press, never also
+  // the mouse click a browser makes up after it.
+  const judged = page.relicLog.filter((l) => l.includes('"type":"judge"')).length;
+  assert.equal(won.presses - pressesBefore, 1 + judged, 'presses: start button + one per judged bar');
+  assert.ok(judged >= 1);
+  assert.equal(won.store.lvl, (before.store.lvl || 0) + 1, '"lvl" advanced');
+  assert.ok(won.store.Coin > before.store.Coin, 'the win paid coins');
+  expected = { lvl: won.store.lvl, Coin: won.store.Coin };
+  await savedAfter(page, 0);
+});
+
+await check('a reload finds "lvl" advanced and the coins kept', async () => {
+  const page = (await browser.pages()).at(-1);
+  await page.reload();
+  const s = await until(page, 'the game after the reload', (t) => t.loaded && t.firstFrameMs !== null, 60);
+  assert.equal(s.store.lvl, expected.lvl);
+  assert.equal(s.store.Coin, expected.Coin);
+});
+
+await check('a second tab says the game is open elsewhere and writes nothing', async () => {
+  const second = await phonePage(browser);
+  const s = await started(second, server.url);
+  assert.equal(s.storage, 'elsewhere');
+  const note = await second.$eval('#note', (n) => [n.textContent, getComputedStyle(n).display]);
+  assert.match(note[0], /open in another tab/);
+  assert.notEqual(note[1], 'none');
+  assert.equal(s.store.lvl, expected.lvl, 'it still shows the progress');
+  await shot(second, 'second-tab.png');
+  await second.close();
+  const first = (await browser.pages()).at(-1);
+  assert.equal((await status(first)).storage, 'kept', 'the first tab still keeps the progress');
+});
+
+await check('a hidden tab pauses the game and a shown one goes on', async () => {
+  const page = (await browser.pages()).at(-1);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const a = await until(page, 'a few frames', (s) => s.frames > 0);
+  const b = await until(page, 'frames while hidden', (s) => s.frames > a.frames + 20);
+  assert.equal(b.gameTime, a.gameTime, 'game time stands still while hidden');
+  await setHidden(false);
+  await until(page, 'game time to move again', (s) => s.gameTime > b.gameTime, 5);
+});
+
+await check('rotating the phone re-lays the game', async () => {
+  const page = (await browser.pages()).at(-1);
+  await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const s = await until(page, 'the landscape layout', (t) => t.screen[1] === 824, 10);
+  assert.equal(s.screen[0], Math.round((824 * 9) / 16), 'the portrait area keeps its shape');
+  await shot(page, 'landscape.png');
+  await page.setViewport({ width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await until(page, 'the portrait layout again', (t) => t.screen[0] === 824, 10);
+});
+
+await check('a new browser on the same profile finds the progress', async () => {
+  await browser.close();
+  browser = await launch(profile);
+  const page = await phonePage(browser);
+  const s = await started(page, server.url);
+  assert.equal(s.store.lvl, expected.lvl);
+  assert.equal(s.store.Coin, expected.Coin);
+});
+
+await check('a browser killed within a second of a win keeps the win', async () => {
+  const page = (await browser.pages()).at(-1);
+  const { won } = await winALevel(page, false);
+  const wonAt = Date.now();
+  expected = { lvl: won.store.lvl, Coin: won.store.Coin };
+  // No waiting for the copy to finish: the kill lands a quarter of a second after the win
+  // panel is seen, the time a player takes to close a tab at the soonest.
+  const last = await status(page);
+  await new Promise((r) => setTimeout(r, Math.max(0, 250 - (Date.now() - wonAt))));
+  browser.process().kill('SIGKILL');
+  const killedAfter = Date.now() - wonAt;
+  console.log(`  killed ${killedAfter} ms after the win panel; the last copy took ${last.lastSaveMs} ms`);
+  assert.ok(killedAfter < 1000, `killed ${killedAfter} ms after the win`);
+  await new Promise((r) => browser.process().once('exit', r));
+  for (const f of ['SingletonLock', 'SingletonSocket', 'SingletonCookie'])
+    fs.rmSync(path.join(profile, f), { force: true });
+  browser = await launch(profile);
+  const again = await phonePage(browser);
+  const s = await started(again, server.url);
+  assert.equal(s.store.lvl, expected.lvl, '"lvl" of the win');
+  assert.equal(s.store.Coin, expected.Coin, 'coins of the win');
+});
+
+await check('storage refused: the game plays on and says once that progress is not kept', async () => {
+  const page = await phonePage(browser, {
+    beforeLoad: () => Object.defineProperty(window, 'indexedDB', { value: undefined }),
+  });
+  const s = await started(page, server.url);
+  assert.equal(s.storage, 'refused');
+  const notes = page.relicLog.filter((l) => l.includes('progress will not be kept'));
+  assert.equal(notes.length, 1, 'said once');
+  await page.waitForFunction(() => window.relicActive('StartButton'), { polling: 'raf', timeout: 20000 });
+  await tapObject(page, 'StartButton');
+  await until(page, 'the level to run', (t) => t.running === true, 10);
+  await page.close();
+});
+
+await check('no WebGL 2: a message instead of a blank page', async () => {
+  const page = await phonePage(browser, {
+    beforeLoad: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    },
+  });
+  await page.goto(server.url);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none');
+  const text = await page.$eval('#message', (m) => m.textContent);
+  assert.match(text, /needs WebGL 2/);
+  await shot(page, 'no-webgl2.png');
+  await page.close();
+});
+
+if (browser) await browser.close().catch(() => {});
+await server.stop();
+fs.rmSync(profile, { recursive: true, force: true });
+fs.writeFileSync(path.join(outDir, 'results.txt'), results.join('\n') + '\n');
+const failed = results.filter((r) => r.startsWith('FAIL')).length;
+console.log(`browser test: ${results.length - failed} passed, ${failed} failed; screenshots in ${outDir}`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,145 @@
+// Shared by the browser test and the browser benchmark: a static server for build-web/, Debian's
+// Chromium at a phone viewport with touch, and helpers that read the game's own status
+// (relicStatus() in the page) instead of waiting and hoping.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.RELIC_CHROMIUM || '/usr/bin/chromium';
+export const PHONE = {
+  viewport: { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/120.0 Mobile Safari/537.36',
+};
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
+
+// Serves a folder on 127.0.0.1 (a free port unless one is given). `stop()` closes it, open
+// connections included, so a page after it truly has no server.
+export async function serve(root, port = 0) {
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    let file = path.join(root, decodeURIComponent(url.pathname));
+    if (!file.startsWith(path.resolve(root))) { res.writeHead(403).end(); return; }
+    if (file.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, body) => {
+      if (err) { res.writeHead(404).end('not found'); return; }
+      res.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length, 'Cache-Control': 'no-cache',
+      });
+      res.end(body);
+    });
+  });
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    url: address,
+    port: server.address().port,
+    stop: () => new Promise((ok) => { for (const s of sockets) s.destroy(); server.close(ok); }),
+  };
+}
+
+// Chromium headless with software WebGL 2 on a profile folder of the caller's.
+export async function launch(profile) {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: 'new',
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
+      '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
+  });
+}
+
+// A phone tab that keeps the game's console lines (trace records are JSON, one a line).
+export async function phonePage(browser, { log = [], beforeLoad } = {}) {
+  const page = await browser.newPage();
+  await page.emulate(PHONE);
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  page.relicLog = log;
+  return page;
+}
+
+export function status(page) {
+  return page.evaluate(() => window.relicStatus && window.relicStatus());
+}
+
+// Waits until fn(status) holds, checking on every animation frame; fails after `seconds`
+// saying what was waited for and the last status seen.
+export async function until(page, what, fn, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < deadline) {
+    last = await status(page);
+    if (last && fn(last)) return last;
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+  }
+  throw new Error(`timed out after ${seconds} s waiting for ${what}; last status ` +
+    JSON.stringify(last && { ...last, store: last.store }));
+}
+
+export async function started(page, url) {
+  await page.goto(url);
+  return until(page, 'the first drawn frame', (s) => s.loaded && s.firstFrameMs !== null, 60);
+}
+
+export async function active(page, name) {
+  return page.evaluate((n) => window.relicActive(n), name);
+}
+
+export async function tapObject(page, name) {
+  const at = await page.evaluate((n) => window.relicWhere(n), name);
+  if (!at) throw new Error(`${name} is not shown`);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// Plays the level in progress by touch until the win panel shows: each raised bar is tapped
+// when its needle sweeps through the middle of the green window (anywhere on the screen is a
+// tap), after it has swept for `sweepSeconds` at least. Looks every frame, or every `pollMs`
+// (a benchmark's lighter touch). Fails on the lose panel.
+export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0) {
+  const deadline = Date.now() + seconds * 1000;
+  let s = null, since = null;
+  while (Date.now() < deadline) {
+    s = await status(page);
+    if (await active(page, 'WinPanel')) return s;
+    if (await active(page, 'LosePanel')) throw new Error('the level was lost');
+    const b = s.bar;
+    if (b && b.moving) {
+      if (since === null) since = Date.now();
+      const w = b.rightMax - b.rightMin;
+      const inGreen = b.needle > b.rightMin + 0.3 * w && b.needle < b.rightMax - 0.3 * w;
+      if (inGreen && Date.now() - since >= sweepSeconds * 1000) {
+        await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height * 0.6);
+        // The bar stops at once; wait for the judgement before looking for the next one.
+        await until(page, 'the tap to be judged', (t) => !t.bar || !t.bar.moving, 10);
+        since = null;
+        continue;
+      }
+    } else {
+      since = null;
+    }
+    if (pollMs) await new Promise((r) => setTimeout(r, pollMs));
+    else await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+  }
+  const { store, ...rest } = s || {};
+  void store;
+  throw new Error(`no win panel within ${seconds} s; last status ${JSON.stringify(rest)}`);
+}
+
+export function gzipSize(file) {
+  const r = spawnSync('gzip', ['-9', '-c', file], { maxBuffer: 64 << 20 });
+  return r.stdout.length;
+}
