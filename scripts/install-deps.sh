@@ -30,8 +30,12 @@ for arg in "$@"; do
       packages+=(dpkg-dev file gzip man-db lintian desktop-file-utils appstream xvfb xauth x11-utils
         xfonts-base python3)
       ;;
-    --web) packages+=(emscripten nodejs dpkg-dev tcl python3) ;;
-    --browser) packages+=(chromium nodejs npm python3) ;;
+    --web) packages+=(emscripten dpkg-dev tcl python3) ;;
+    --browser)
+      packages+=(chromium python3)
+      # A node installed from elsewhere brings its own npm (and conflicts with Debian's).
+      command -v npm >/dev/null || packages+=(nodejs npm)
+      ;;
   esac
 done
 

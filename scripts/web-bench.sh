@@ -29,15 +29,20 @@ wait 2
 tap right
 wait 1
 SCRIPT
+# The start is taken inside the X session just before the program starts (as window-bench.sh).
 for i in $(seq "$runs"); do
   rm -rf "$dir/data"
   xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 RELIC_WINDOW_BENCH=game \
-    build/relic-skirmish --script "$dir/duel.scn" --data-dir "$dir/data" | grep '^bench ' >>"$dir/native.txt"
+    sh -c 'date +%s%N; exec "$@"' sh build/relic-skirmish --script "$dir/duel.scn" \
+    --data-dir "$dir/data" | awk 'NR == 1 { s = $1 } /^bench / { sub(/first_frame_epoch_ns=/, "&" s ":"); print }' \
+    >>"$dir/native.txt"
 done
 field() { sed -n "s/.*$1=\([0-9.e+-]*\).*/\1/p" "$dir/native.txt" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 native_median=$(field median_ms) native_p99=$(field p99_ms)
+native_first=$(sed -n 's/.*first_frame_epoch_ns=\([0-9]*\):\([0-9]*\).*/\1 \2/p' "$dir/native.txt" |
+  awk '{ print ($2 - $1) / 1e6 }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 
-WEB="$web" NATIVE_MEDIAN="$native_median" NATIVE_P99="$native_p99" RUNS="$runs" node -e '
+WEB="$web" NATIVE_FIRST="$native_first" LOAD="$(cut -d' ' -f1-3 /proc/loadavg)" NATIVE_MEDIAN="$native_median" NATIVE_P99="$native_p99" RUNS="$runs" node -e '
 const w = JSON.parse(process.env.WEB);
 const kb = (b) => (b / 1024).toFixed(0) + " KB";
 const mb = (b) => (b / 1048576).toFixed(2) + " MB";
@@ -46,9 +51,9 @@ console.log(`Browser build, median of ${process.env.RUNS} runs (headless Chromiu
 console.log("| file | size | gzip |\n|---|---|---|");
 for (const [f, s] of Object.entries(w.sizes)) console.log(`| ${f} | ${size(s.bytes)} | ${size(s.gzip)} |`);
 console.log("\n| | browser | native window |\n|---|---|---|");
-console.log(`| navigation to first drawn frame | ${w.firstFrameMs.toFixed(0)} ms | |`);
+console.log(`| start to first drawn frame (browser: from navigation) | ${w.firstFrameMs.toFixed(0)} ms | ${Number(process.env.NATIVE_FIRST).toFixed(0)} ms |`);
 console.log(`| duel frame, median (browser: time between frames) | ${w.intervalMedianMs.toFixed(1)} ms | ${Number(process.env.NATIVE_MEDIAN).toFixed(1)} ms |`);
 console.log(`| duel frame, 99th percentile | ${w.intervalP99Ms.toFixed(1)} ms | ${Number(process.env.NATIVE_P99).toFixed(1)} ms |`);
 console.log(`| duel frame work in the program, median / p99 | ${w.workMedianMs.toFixed(1)} / ${w.workP99Ms.toFixed(1)} ms | |`);
-console.log(`(${w.duelFrames} browser duel frames)`);
+console.log(`(${w.duelFrames} browser duel frames; load average ${process.env.LOAD} on ${require("os").cpus().length} cores)`);
 '

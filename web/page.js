@@ -225,6 +225,15 @@
     },
     onAbort: function (what) { showMessage('The game stopped: ' + what); }
   };
+  // Browsers start sound only from a player's gesture: the first touch wakes the audio
+  // context the program's sound opened (if it opened one).
+  var wakeAudio = function () {
+    var ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  };
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, wakeAudio, { capture: true, passive: true });
+  });
   window.addEventListener('error', function (e) {
     if (firstFrameMs === null) showMessage('The game could not start: ' + e.message);
   });
