@@ -435,8 +435,64 @@ TEST_F(TweenTest, ValueTweensCallTheirApplyAndEndWithTheirOwner) {
   tween::value(
       0, 1, 1, [&](float x) { seen.push_back(x); }, owner);
   frames(2);
-  owner->alive = false;
+  owner->end();
   frames(2);
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_EQ(tween::aliveCount(), 0u);
+}
+
+TEST_F(TweenTest, EndedTweensLeaveTheOthersInOrderAndTheirHandlesRight) {
+  // Twelve tweens that log their steps; most are killed, out of order, so that the records
+  // behind them are closed up. The rest keep stepping in creation order, and every handle
+  // still reaches its own tween.
+  std::vector<int> log;
+  auto logged = [&](int i) {
+    return tween::value(0, 1, 10, [&log, i](float) { log.push_back(i); }, {});
+  };
+  std::vector<TweenHandle> h;
+  for (int i = 0; i < 12; ++i) h.push_back(logged(i));
+  frames(1);
+  for (int i : {10, 0, 3, 11, 5, 6, 1, 8}) h[static_cast<size_t>(i)].kill();
+  log.clear();
+  frames(1);
+  EXPECT_EQ(log, (std::vector<int>{2, 4, 7, 9}));
+  h.push_back(logged(12));
+  h[7].kill();
+  log.clear();
+  frames(1);
+  EXPECT_EQ(log, (std::vector<int>{2, 4, 9, 12}));
+  for (int i : {2, 4, 9, 12}) EXPECT_TRUE(h[static_cast<size_t>(i)].alive());
+  for (int i : {0, 7, 11}) EXPECT_FALSE(h[static_cast<size_t>(i)].alive());
+  h[4].kill();
+  h[9].delay(5).kill();
+  int done = 0;
+  h[2].onComplete([&] { ++done; });
+  seconds(10);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(tween::aliveCount(), 0u);
+}
+
+TEST_F(TweenTest, AnOwnerEndedByACallbackStopsItsTweensLaterInTheSameWalk) {
+  auto owner = std::make_shared<Life>();
+  float before = 0, after = 0, trigger = 0, unowned = 0;
+  tween::to(before, 1, 1, owner).ease(Ease::Linear);  // steps ahead of the callback
+  tween::to(trigger, 1, 0).onComplete([&] { owner->end(); });
+  tween::to(after, 1, 1, owner).ease(Ease::Linear);  // behind it: must not step again
+  tween::to(unowned, 1, 1).ease(Ease::Linear);
+  frames(1);
+  EXPECT_NEAR(before, 1.0f / 60, 1e-5f);
+  EXPECT_EQ(after, 0);
+  EXPECT_NEAR(unowned, 1.0f / 60, 1e-5f);
+  // An owner's tweens count until their next step: `after` has had it, `before` not yet.
+  EXPECT_EQ(tween::aliveCount(), 2u);
+  frames(1);
+  EXPECT_NEAR(before, 1.0f / 60, 1e-5f);
+  EXPECT_EQ(tween::aliveCount(), 1u);
+
+  // A tween made for an owner that has already ended never writes.
+  float late = 0;
+  tween::to(late, 1, 1, owner);
+  frames(1);
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(tween::aliveCount(), 1u);
 }

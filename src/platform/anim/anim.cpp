@@ -239,7 +239,7 @@ int AnimationController::resolveTarget(const std::string& path) {
   int slot = -1;
   for (size_t i = 0; i < targets_.size(); ++i)
     if (targets_[i].path == path) {
-      if (targets_[i].life->alive) return static_cast<int>(i);
+      if (targets_[i].life->alive()) return static_cast<int>(i);
       slot = static_cast<int>(i);
     }
   SceneObject* o = findChild(path);
@@ -265,7 +265,7 @@ void AnimationController::bindCurrent() {
   StateRun& run = states_[static_cast<size_t>(state_)];
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int& ti = run.curveTarget[i];
-    if (ti >= 0 && targets_[static_cast<size_t>(ti)].life->alive) continue;
+    if (ti >= 0 && targets_[static_cast<size_t>(ti)].life->alive()) continue;
     ti = resolveTarget(clip->curves[i].path);
   }
 }
@@ -290,7 +290,7 @@ void AnimationController::applyPose() {
     int ti = run.curveTarget[i];
     if (ti < 0) continue;
     Target& t = targets_[static_cast<size_t>(ti)];
-    if (!t.life->alive) continue;
+    if (!t.life->alive()) continue;
     const AnimCurve& curve = clip->curves[i];
     float v = curve.evaluate(pos);
     int axis = axisOf(curve.property);

@@ -106,7 +106,7 @@ void Component::setEnabled(bool on) {
 SceneObject::SceneObject(Scene& scene, std::string name, uint64_t id)
     : scene_(&scene), name_(std::move(name)), id_(id), transform_(*this) {}
 
-SceneObject::~SceneObject() { life_->alive = false; }
+SceneObject::~SceneObject() { life_->end(); }
 
 SceneObject* SceneObject::parent() const {
   return transform_.parent_ ? &transform_.parent_->object() : nullptr;
@@ -146,7 +146,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 }
 
 void SceneObject::destroy() {
-  if (pendingDestroy_ || !life_->alive) return;
+  if (pendingDestroy_ || !life_->alive()) return;
   scene_->markDestroy(*this);
 }
 

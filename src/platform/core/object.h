@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects, their transforms and components, and the behaviour base class of every game
 // class.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,8 +22,21 @@ class Collider;
 
 // Shared by everything that may outlive an object (delayed calls, sequences, tweens): they
 // hold the token and check it before touching the object.
-struct Life {
-  bool alive = true;
+class Life {
+ public:
+  bool alive() const { return alive_; }
+  // A life ends once. Every end is counted, so that a holder of many tokens can tell that none
+  // of them has ended since it last looked without reading each one.
+  void end() {
+    if (!alive_) return;
+    alive_ = false;
+    ends_.fetch_add(1, std::memory_order_relaxed);
+  }
+  static uint64_t endsSoFar() { return ends_.load(std::memory_order_relaxed); }
+
+ private:
+  bool alive_ = true;
+  static inline std::atomic<uint64_t> ends_{0};
 };
 using LifeToken = std::shared_ptr<Life>;
 
@@ -151,7 +166,7 @@ class SceneObject {
 
   // Destroyed at the end of the frame, with its children.
   void destroy();
-  bool destroyed() const { return !life_->alive || pendingDestroy_; }
+  bool destroyed() const { return !life_->alive() || pendingDestroy_; }
   const LifeToken& life() const { return life_; }
 
  private:

@@ -87,21 +87,22 @@ bool Scene::freeDestroyed() {
   for (SceneObject* o : doomed)
     for (auto* b : o->getAll<Behaviour>()) b->onDestroy();
   for (SceneObject* o : doomed) {
-    o->life_->alive = false;
+    o->life_->end();
     if (o->transform().parent()) std::erase(o->transform().parent()->children_, &o->transform());
     o->transform_.parent_ = nullptr;
     for (Transform* k : o->transform_.children_) k->parent_ = nullptr;
     o->transform_.children_.clear();
     unfile(*o);
   }
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->life()->alive; });
+  std::erase_if(objects_,
+                [](const std::unique_ptr<SceneObject>& o) { return !o->life()->alive(); });
   return true;
 }
 
 void Scene::destroyAll() {
   for (size_t i = 0; i < objects_.size(); ++i)
     for (auto* b : objects_[i]->getAll<Behaviour>()) b->onDestroy();
-  for (auto& o : objects_) o->life_->alive = false;
+  for (auto& o : objects_) o->life_->end();
   registry_.clear();
   pendingDestroy_.clear();
   objects_.clear();

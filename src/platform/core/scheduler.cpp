@@ -42,7 +42,7 @@ void Scheduler::runDueCalls(double now) {
       deferred.push_back(std::move(c));
       continue;
     }
-    if (!c.owner->alive || c.behaviour->invokeEpoch() != c.epoch) continue;
+    if (!c.owner->alive() || c.behaviour->invokeEpoch() != c.epoch) continue;
     if (c.period > 0) {
       Call again = c;
       again.due = c.due + c.period;
@@ -58,7 +58,7 @@ void Scheduler::runDueCalls(double now) {
 }
 
 void Scheduler::start(const LifeToken& owner, Sequence sequence) {
-  if (!sequence.valid() || !owner->alive) return;
+  if (!sequence.valid() || !owner->alive()) return;
   Sequence::Handle h = sequence.release();
   h.resume();
   if (h.done()) {
@@ -107,7 +107,8 @@ void Scheduler::resumeSequences(double realNow, double gameNow) {
     std::vector<Waiting> keep;
     for (auto& w : frameWaits_) {
       auto& st = w.handle.promise().wait;
-      bool ready = !w.owner->alive || st.kind != WaitState::Kind::Until || !st.until || st.until();
+      bool ready =
+          !w.owner->alive() || st.kind != WaitState::Kind::Until || !st.until || st.until();
       (ready ? batch_ : keep).push_back(std::move(w));
     }
     frameWaits_ = std::move(keep);
@@ -122,7 +123,7 @@ void Scheduler::resumeSequences(double realNow, double gameNow) {
 }
 
 void Scheduler::resume(Waiting w) {
-  if (!w.owner->alive) {
+  if (!w.owner->alive()) {
     w.handle.destroy();
     return;
   }
@@ -136,13 +137,13 @@ void Scheduler::resume(Waiting w) {
 }
 
 void Scheduler::purgeDead() {
-  std::erase_if(calls_, [](const Call& c) { return !c.owner->alive; });
+  std::erase_if(calls_, [](const Call& c) { return !c.owner->alive(); });
   std::make_heap(calls_.begin(), calls_.end(), [](const Call& a, const Call& b) {
     return a.due != b.due ? a.due > b.due : a.order > b.order;
   });
   auto purge = [](std::vector<Waiting>& v, bool heap) {
     std::erase_if(v, [](Waiting& w) {
-      if (w.owner->alive) return false;
+      if (w.owner->alive()) return false;
       w.handle.destroy();
       return true;
     });

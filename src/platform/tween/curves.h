@@ -1,7 +1,7 @@
 #pragma once
 // The curves themselves. The polynomial ones are inline so that the tween update evaluates them
-// without a call; the rest live in easing.cpp. Only easing.cpp and tween.cpp include this;
-// everyone else calls ease().
+// without a call; the rest live in easing.cpp. Only easing.cpp and the tween walk (update.cpp)
+// include this; everyone else calls ease().
 #include "platform/tween/easing.h"
 
 namespace eng::curves {

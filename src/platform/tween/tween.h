@@ -68,7 +68,7 @@ class TweenSystem {
   // the game's random choices.
   void seedShakes(uint64_t seed);
 
-  struct Impl;  // defined in tween.cpp
+  struct Impl;  // the registry: registry.h
   Impl& impl() { return *impl_; }
 
  private:

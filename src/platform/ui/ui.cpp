@@ -204,7 +204,7 @@ EventSystem& EventSystem::current() {
 }
 
 SceneObject* EventSystem::selected() const {
-  return selectedLife_ && selectedLife_->alive ? selected_ : nullptr;
+  return selectedLife_ && selectedLife_->alive() ? selected_ : nullptr;
 }
 
 void EventSystem::setSelected(SceneObject* o) {
