@@ -23,14 +23,14 @@ SceneObject& muteButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 po
     image(step, sprite("rect"), kSpeaker);
   }
   // Sound on: three rising bars; off: a cross.
-  SceneObject& waves = rect(s, &b, "Waves", {0.5f, 0.5f}, {14, 0}, {24, 30});
+  SceneObject& waves = rect(s, &b, "MuteWaves", {0.5f, 0.5f}, {14, 0}, {24, 30});
   for (int i = 0; i < 3; ++i) {
     SceneObject& bar =
         rect(s, &waves, "Wave", {0.5f, 0.5f}, {-8.0f + 8.0f * static_cast<float>(i), 0},
              {4, 10.0f + 9.0f * static_cast<float>(i)});
     image(bar, sprite("rounded"), kSpeaker);
   }
-  SceneObject& cross = rect(s, &b, "Cross", {0.5f, 0.5f}, {15, 1}, {28, 34});
+  SceneObject& cross = rect(s, &b, "MuteCross", {0.5f, 0.5f}, {15, 1}, {28, 34});
   text(cross, "\u00d7", 46, kOff);
 
   SceneObject& holder = node(s, nullptr, "MuteSwitch");

@@ -321,8 +321,8 @@ void buildWeaponRoom(eng::Scene& s) {
   text(title, "ARMOURY", 58, kGold);
   SceneObject& back = button(s, &canvas, "MainMenuButton", {1, 1}, {-155, -58}, {270, 84},
                              "TO BATTLE!", kGreenButton);
-  // Right of the banners, clear of the tabs and the showcase.
-  muteButton(s, canvas, {1, 1}, {-62, -320});
+  // Left of the banners, clear of the tabs, the coin counter and the showcase.
+  muteButton(s, canvas, {0, 1}, {62, -320});
 
   // The balance, below the tab bar on the right (the left is kept free for a sound button), and
   // the line under the panels saying where locked weapons come from: the shop, at the price it

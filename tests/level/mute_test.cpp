@@ -1,0 +1,130 @@
+// The sound switch: the speaker button and the M key write "Mute" only when toggled, and set
+// the platform's mute flag; a stored choice and --mute take effect from the start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "game_fixture.h"
+
+using testing_support::GameFixture;
+
+namespace {
+bool hasKey(GameFixture& f, const std::string& key) {
+  for (auto& e : f.store.entries())
+    if (e.key == key) return true;
+  return false;
+}
+eng::CueHub& hub(GameFixture& f) { return f.engine.runtime.cues; }
+// Every button on screen still takes a press at its centre: the speaker covers none of them,
+// and nothing covers the speaker.
+void expectNothingCovered(GameFixture& f) {
+  eng::Scene& scene = f.scene();
+  int seen = 0;
+  for (eng::Component* c : scene.registry<eng::Button>()) {
+    eng::SceneObject& o = c->object();
+    if (!o.activeInHierarchy()) continue;
+    eng::Graphic* hit = eng::EventSystem::raycast(scene, eng::EventSystem::screenCenter(o));
+    eng::SceneObject* owner = hit ? &hit->object() : nullptr;
+    while (owner && !owner->get<eng::Button>()) owner = owner->parent();
+    EXPECT_EQ(owner, &o) << o.name() << " is covered by "
+                         << (owner ? owner->name()
+                             : hit ? hit->object().name()
+                                   : "nothing");
+    seen += o.name() == "MuteButton";
+  }
+  EXPECT_EQ(seen, 1) << "one speaker button on screen";
+}
+// Nor does it sit over any other drawn element: its rectangle meets no other visible image or
+// text, screen-wide layers (shades, covers) aside.
+void expectClearOfOthers(GameFixture& f) {
+  eng::Scene& scene = f.scene();
+  eng::SceneObject* button = scene.find("MuteButton");
+  ASSERT_NE(button, nullptr);
+  auto box = [](eng::SceneObject& o) {
+    auto c = o.get<eng::RectTransform>()->worldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto& p : c) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+      y1 = std::max(y1, p.y);
+    }
+    return std::array<float, 4>{x0, y0, x1, y1};
+  };
+  auto mine = box(*button);
+  const float screenArea = static_cast<float>(f.engine.runtime.screen.width) *
+                           static_cast<float>(f.engine.runtime.screen.height);
+  auto within = [&](eng::SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o == button) return true;
+    return false;
+  };
+  for (auto& o : scene.objects()) {
+    if (!o->activeInHierarchy() || within(o.get()) || !o->get<eng::RectTransform>()) continue;
+    auto* g = o->get<eng::Image>();
+    bool drawn = (g && g->enabled() && g->color().a > 0.05f) || o->get<eng::Text>();
+    if (!drawn) continue;
+    auto b = box(*o);
+    if ((b[2] - b[0]) * (b[3] - b[1]) > screenArea / 4) continue;
+    bool meets = b[0] < mine[2] && mine[0] < b[2] && b[1] < mine[3] && mine[1] < b[3];
+    EXPECT_FALSE(meets) << "the speaker meets " << o->name();
+  }
+}
+void pressKey(GameFixture& f, char letter) {
+  f.engine.runtime.input.queueKey(letter);
+  f.frames(1);
+}
+}  // namespace
+
+TEST(MuteSwitch, ButtonAndKeyToggleTheFlagAndTheStoredChoice) {
+  GameFixture f;
+  f.boot();
+  // An untouched store keeps the key set it had: nothing is written until the player chooses.
+  EXPECT_FALSE(hasKey(f, "Mute"));
+  EXPECT_FALSE(hub(f).muted());
+  expectNothingCovered(f);
+  expectClearOfOthers(f);
+  ASSERT_TRUE(f.run("expect active MuteButton\nclick MuteButton\nwait 0.05"));
+  EXPECT_EQ(f.store.getInt("Mute"), 1);
+  EXPECT_TRUE(hub(f).muted());
+  EXPECT_TRUE(f.run("expect active MuteCross\nexpect inactive MuteWaves"));
+  pressKey(f, 'm');
+  EXPECT_EQ(f.store.getInt("Mute"), 0);
+  EXPECT_FALSE(hub(f).muted());
+  // Other letters do nothing; the key still works once the run has started and the button is
+  // gone with the start panel.
+  pressKey(f, 'n');
+  EXPECT_FALSE(hub(f).muted());
+  ASSERT_TRUE(f.run("click StartButton\nwait 0.1\nexpect inactive MuteButton"));
+  pressKey(f, 'm');
+  EXPECT_TRUE(hub(f).muted());
+  EXPECT_EQ(f.store.getInt("Mute"), 1);
+}
+
+TEST(MuteSwitch, AStoredChoiceAndTheCommandLineMuteFromTheStart) {
+  {
+    GameFixture f;
+    f.store.setInt("Mute", 1);
+    f.boot();
+    EXPECT_TRUE(hub(f).muted());
+    EXPECT_TRUE(f.run("expect active MuteCross"));
+    // The weapon room has its own button and shows the same choice.
+    ASSERT_TRUE(
+        f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 0.05\n"
+              "expect active MuteButton\nexpect active MuteCross"));
+    expectNothingCovered(f);
+    expectClearOfOthers(f);
+    ASSERT_TRUE(f.run("click MuteButton\nwait 0.05\nexpect active MuteWaves"));
+    EXPECT_EQ(f.store.getInt("Mute"), 0);
+  }
+  {
+    GameFixture f;
+    hub(f).setMutedForRun(true);
+    f.boot();
+    EXPECT_TRUE(hub(f).muted());
+    EXPECT_FALSE(hasKey(f, "Mute"));
+    // One toggle gives the sound back, whatever started it muted.
+    ASSERT_TRUE(f.run("click MuteButton\nwait 0.05"));
+    EXPECT_FALSE(hub(f).muted());
+    EXPECT_EQ(f.store.getInt("Mute"), 0);
+  }
+}
