@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <system_error>
 
 #include "render/mixer.h"
 #include "render/synth.h"
@@ -78,7 +79,13 @@ std::unique_ptr<Audio> Audio::open(std::string& notice) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return a;
   }
-  p.making = std::async(std::launch::async, [] { return makeMusic(kRate); });
+  try {
+    p.making = std::async(std::launch::async, [] { return makeMusic(kRate); });
+  } catch (const std::system_error&) {
+    // No threads (a browser build without them): made here, a moment longer at start-up.
+    p.music = makeMusic(kRate);
+    p.mixer->setLoops(&p.music);
+  }
   return a;
 }
 
