@@ -24,6 +24,8 @@ void MuteSwitch::Toggle() {
   hub.setMuted(mute);
   store().setInt(data::key::Mute, mute ? 1 : 0);
   show();
+  // The press that turns sound on is heard too (the button's own click fell while muted).
+  if (!mute) cue(Cue::Click);
 }
 
 void MuteSwitch::show() {

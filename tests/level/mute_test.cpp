@@ -87,9 +87,14 @@ TEST(MuteSwitch, ButtonAndKeyToggleTheFlagAndTheStoredChoice) {
   EXPECT_EQ(f.store.getInt("Mute"), 1);
   EXPECT_TRUE(hub(f).muted());
   EXPECT_TRUE(f.run("expect active MuteCross\nexpect inactive MuteWaves"));
+  int heardClicks = 0;
+  const int listening = hub(f).subscribe(
+      [&](const eng::CueEvent& e) { heardClicks += e.cue == eng::Cue::Click && !e.muted; });
   pressKey(f, 'm');
   EXPECT_EQ(f.store.getInt("Mute"), 0);
   EXPECT_FALSE(hub(f).muted());
+  EXPECT_EQ(heardClicks, 1) << "turning the sound on is heard";
+  hub(f).unsubscribe(listening);
   // Other letters do nothing; the key still works once the run has started and the button is
   // gone with the start panel.
   pressKey(f, 'n');
