@@ -4,6 +4,7 @@
 
 #include "battle/game_handler.h"
 #include "data/keys.h"
+#include "data/palette.h"
 #include "data/scene_names.h"
 #include "data/weapons.h"
 #include "platform/engine/engine.h"
@@ -13,8 +14,6 @@ using namespace eng;
 
 namespace {
 constexpr int kMarkers = 15;
-constexpr Color kPassedMarker{1, 0.99f, 0.14f, 1};
-constexpr Color kCurrentMarkerFlash{0.55f, 1, 0.24f, 1};
 
 Text* textOf(SceneObject& o) { return o.get<Text>(); }
 SceneObject& lastChild(SceneObject& o) { return o.child(o.childCount() - 1); }
@@ -166,7 +165,7 @@ void UIHandler::showPassedMarkers() {
   // A stored position past the cycle lights every marker and no more; wide, so that no stored
   // value overflows the subtraction.
   for (int i = 0; i <= counter - 2 && i < kMarkers; ++i)
-    UI_Level_Display->child(i).get<Image>()->setColor(kPassedMarker);
+    UI_Level_Display->child(i).get<Image>()->setColor(pal::kMarkerPassed);
 }
 
 void UIHandler::pulseCurrentMarker() {
@@ -177,7 +176,7 @@ void UIHandler::pulseCurrentMarker() {
   Vec3 s = marker.transform().localScale();
   tween::scale(marker.transform(), Vec3(s.x + 0.01f, s.y + 0.1f, s.z + 1), 0.3f)
       .loops(150, LoopType::Yoyo);
-  tween::color(*marker.get<Image>(), kCurrentMarkerFlash, 0.3f)
+  tween::color(*marker.get<Image>(), pal::kMarkerCurrentFlash, 0.3f)
       .loops(150, LoopType::Yoyo)
       .id("color");
 }

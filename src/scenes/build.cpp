@@ -81,7 +81,7 @@ SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name,
   // The label keeps clear of the button's edges: a text too long for the inset is drawn smaller.
   SceneObject& l = fill(s, &b, name + "Label");
   l.get<eng::RectTransform>()->sizeDelta = {-2 * kLabelInset.x, -2 * kLabelInset.y};
-  text(l, label, size.y * 0.42f, {1, 1, 1, 1});
+  text(l, label, size.y * 0.42f, pal::kTextLight);
   return b;
 }
 
@@ -98,41 +98,30 @@ void registerSprites() {
   auto& lib = eng::SpriteLibrary::instance();
   if (lib.find("rounded")) return;
   using S = eng::Sprite::Shape;
-  lib.add({"rect", S::Rect, {1, 1, 1, 1}});
-  lib.add({"rounded", S::RoundedRect, {1, 1, 1, 1}});
-  lib.add({"circle", S::Circle, {1, 1, 1, 1}});
-  lib.add({"ring", S::Ring, {1, 1, 1, 1}});
-  lib.add({"coin", S::Coin, {1, 0.82f, 0.2f, 1}, {0.85f, 0.55f, 0.05f, 1}});
-  lib.add({"star", S::Star, {1, 0.85f, 0.25f, 1}});
-  lib.add({"bar", S::Bar, {1, 1, 1, 1}});
-  lib.add({"Sprite/check", S::Check, {0.3f, 0.95f, 0.35f, 1}});
+  lib.add({"rect", S::Rect, pal::kWhite});
+  lib.add({"rounded", S::RoundedRect, pal::kWhite});
+  lib.add({"circle", S::Circle, pal::kWhite});
+  lib.add({"ring", S::Ring, pal::kWhite});
+  lib.add({"coin", S::Coin, pal::kCoinFace, pal::kCoinRim});
+  lib.add({"star", S::Star, pal::kGoldStar});
+  lib.add({"bar", S::Bar, pal::kWhite});
+  lib.add({"Sprite/check", S::Check, pal::kCheck});
   // Stage sprites of the level-progress display: sun ruins, jungle, snow, dusk.
-  const Color stage[4] = {{0.95f, 0.75f, 0.35f, 1},
-                          {0.35f, 0.75f, 0.4f, 1},
-                          {0.8f, 0.9f, 1, 1},
-                          {0.7f, 0.45f, 0.75f, 1}};
   for (int i = 0; i < 4; ++i)
-    lib.add({"Stage_" + std::to_string(i), S::Circle, stage[i], {1, 1, 1, 1}, i});
+    lib.add({"Stage_" + std::to_string(i), S::Circle, pal::kStages[i], pal::kStageRim, i});
   // One icon a weapon, named by the weapon: the head's colour here, its shape drawn for the
   // family and number. Neighbours in a family never share a colour.
-  const Color steel{0.8f, 0.83f, 0.9f, 1}, bright{0.9f, 0.95f, 1, 1},
-      bronze{0.85f, 0.58f, 0.32f, 1}, gold{1, 0.82f, 0.3f, 1}, iron{0.62f, 0.63f, 0.68f, 1},
-      blue{0.55f, 0.72f, 1, 1}, red{0.95f, 0.42f, 0.35f, 1}, jade{0.45f, 0.88f, 0.62f, 1},
-      violet{0.78f, 0.58f, 1, 1}, dark{0.5f, 0.52f, 0.62f, 1}, wood{0.78f, 0.58f, 0.38f, 1},
-      pink{0.98f, 0.55f, 0.82f, 1}, cyan{0.45f, 0.92f, 0.98f, 1}, moon{0.98f, 0.95f, 0.62f, 1},
-      lime{0.66f, 0.98f, 0.45f, 1};
+  using namespace pal::icon;
   const std::vector<std::vector<Color>> heads = {
-      {steel, bright, bronze, blue, gold, iron, red, bright, dark, jade, violet},
-      {wood, iron, steel, blue, red, dark, gold},
-      {iron, steel, bronze, dark, red, blue, gold},
-      {steel, bright, gold, bronze, jade, blue},
-      {violet, cyan, pink, moon, gold, lime}};
+      {kSteel, kBright, kBronze, kBlue, kGold, kIron, kRed, kBright, kDark, kJade, kViolet},
+      {kWood, kIron, kSteel, kBlue, kRed, kDark, kGold},
+      {kIron, kSteel, kBronze, kDark, kRed, kBlue, kGold},
+      {kSteel, kBright, kGold, kBronze, kJade, kBlue},
+      {kViolet, kCyan, kPink, kMoon, kGold, kLime}};
   for (const data::Weapon& w : data::allWeapons())
-    lib.add({w.name,
-             S::Icon,
+    lib.add({w.name, S::Icon,
              heads[static_cast<size_t>(w.id.category)][static_cast<size_t>(w.id.number - 1)],
-             {0.16f, 0.12f, 0.1f, 1},
-             w.id.category * 100 + w.id.number});
+             pal::icon::kOutline, w.id.category * 100 + w.id.number});
 }
 
 }  // namespace scenes

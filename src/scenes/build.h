@@ -2,6 +2,7 @@
 // Small helpers for building scene content in code: meshes, colliders and UI elements.
 #include <string>
 
+#include "data/palette.h"
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -29,8 +30,8 @@ SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, V
                   Vec2 pos, Vec2 size);
 // A rectangle stretched over its whole parent.
 SceneObject& fill(eng::Scene& s, SceneObject* parent, const std::string& name);
-eng::Image& image(SceneObject& o, const eng::Sprite* sprite, Color color = {1, 1, 1, 1});
-eng::Text& text(SceneObject& o, const std::string& text, float size, Color color = {1, 1, 1, 1},
+eng::Image& image(SceneObject& o, const eng::Sprite* sprite, Color color = pal::kWhite);
+eng::Text& text(SceneObject& o, const std::string& text, float size, Color color = pal::kWhite,
                 bool bold = true);
 // A button with a background image and a label on a child.
 SceneObject& button(eng::Scene& s, SceneObject* parent, const std::string& name, Vec2 anchor,

@@ -48,13 +48,13 @@ bool onScreen(SceneObject* o) {
 DuelPresentation::Verdict DuelPresentation::verdictFor(bool attack, const std::string& result,
                                                        bool shieldUp) {
   if (attack) {
-    if (result == "perfect") return {"PERFECT", kPerfectZone};
+    if (result == "perfect") return {"PERFECT", pal::kBarPerfect};
     if (result == "right")
-      return shieldUp ? Verdict{"SHIELDED", kRightZone, true} : Verdict{"HIT", kRightZone};
-    return {"MISS", kWrongZone};
+      return shieldUp ? Verdict{"SHIELDED", pal::kBarRight, true} : Verdict{"HIT", pal::kBarRight};
+    return {"MISS", pal::kBarWrong};
   }
-  if (result == "wrong") return {"OUCH", kWrongZone};
-  return {"BLOCKED", result == "perfect" ? kPerfectZone : kRightZone};
+  if (result == "wrong") return {"OUCH", pal::kBarWrong};
+  return {"BLOCKED", result == "perfect" ? pal::kBarPerfect : pal::kBarRight};
 }
 
 void DuelPresentation::start() {
@@ -121,7 +121,7 @@ std::vector<eng::MeshRenderer*>& DuelPresentation::meshesOf(SceneObject& o) {
 void DuelPresentation::impact(SceneObject& struck, Vec3 at, bool hit) {
   if (sparks) {
     sparks->transform().setPosition(at);
-    sparks->color = hit ? Color{1, 0.75f, 0.3f, 1} : Color{0.85f, 0.92f, 1, 1};
+    sparks->color = hit ? pal::kSparkHit : pal::kSparkBlock;
     sparks->burst = hit ? 22 : 14;
     sparks->stop();
     sparks->play();

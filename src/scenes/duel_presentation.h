@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/palette.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "platform/world/world.h"
@@ -57,7 +58,7 @@ class DuelPresentation : public eng::Behaviour {
   // Effects in flight, in real seconds since they began (negative: none).
   float stampAge_ = -1, lineAge_ = -1, flashAge_ = -1, kickAge_ = -1, struckAge_ = -1;
   int flashBar_ = -1;
-  eng::Color flashColor_{1, 1, 1, 1};
+  eng::Color flashColor_ = pal::kWhite;
   eng::Vec3 kickDir_{0, 0, 0};
   float kickStrength_ = 0, struckStrength_ = 0;
   eng::SceneObject* struck_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "battle/game_handler.h"
 #include "battle/judgement.h"
+#include "data/palette.h"
 #include "data/weapons.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
@@ -14,18 +15,8 @@ namespace scenes {
 
 namespace {
 
-const Color kPanelDim{0.05f, 0.05f, 0.1f, 0.55f};
-const Color kPlate{0.12f, 0.1f, 0.16f, 0.85f};
-const Color kGold{1, 0.82f, 0.25f, 1};
-const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
-const Color kBlueButton{0.2f, 0.45f, 0.85f, 1};
-const Color kEdgeMark{0.1f, 0.06f, 0.1f, 1};
-const Color kPerfectMark{1, 0.97f, 0.85f, 1};
 // Outlines of the headline texts, in canvas units.
 constexpr float kHeadlineOutline = 5, kSmallOutline = 4;
-// A second try is an invitation, not a warning: warm amber rather than the red of danger.
-const Color kRetryButton{0.95f, 0.58f, 0.16f, 1};
-const Color kCard{0.1f, 0.08f, 0.14f, 0.9f};
 
 constexpr float kBarWidth = battle::kNeedleMax - battle::kNeedleMin;
 constexpr float kBarHeight = 56;
@@ -61,7 +52,7 @@ std::shared_ptr<const eng::AnimatorAsset> needleSweep(int needleChild) {
 
 SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 anchor,
                        Vec2 pos, Vec2 size, const std::string& str, float fontSize,
-                       Color color = {1, 1, 1, 1}, float outline = 0) {
+                       Color color = pal::kTextLight, float outline = 0) {
   SceneObject& o = rect(s, &parent, name, anchor, pos, size);
   text(o, str, fontSize, color).outlineWidth = outline;
   return o;
@@ -78,34 +69,34 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
   // Children 0 to 6 (and 7 on a defence bar) are the bar's look, then the needle; the marks and
   // the flash come after it, so the needle keeps its place.
   image(rect(s, &bar, "Frame", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 10, kBarHeight + 16}),
-        sprite("rounded"), {0.08f, 0.06f, 0.1f, 0.9f});
-  zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, kWrongZone, kBarHeight);
-  zone(s, bar, "Right", w.right.lo.value, w.right.hi.value, kRightZone, kBarHeight);
-  zone(s, bar, "Perfect", w.perfect.lo.value, w.perfect.hi.value, kPerfectZone, kBarHeight);
+        sprite("rounded"), pal::kBarFrame);
+  zone(s, bar, "Wrong", battle::kNeedleMin, battle::kNeedleMax, pal::kBarWrong, kBarHeight);
+  zone(s, bar, "Right", w.right.lo.value, w.right.hi.value, pal::kBarRight, kBarHeight);
+  zone(s, bar, "Perfect", w.perfect.lo.value, w.perfect.hi.value, pal::kBarPerfect, kBarHeight);
   image(rect(s, &bar, "CapL", {0.5f, 0.5f}, {battle::kNeedleMin - 9, 0}, {14, kBarHeight + 20}),
-        sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
+        sprite("rounded"), pal::kBarCap);
   image(rect(s, &bar, "CapR", {0.5f, 0.5f}, {battle::kNeedleMax + 9, 0}, {14, kBarHeight + 20}),
-        sprite("rounded"), {0.3f, 0.25f, 0.3f, 1});
+        sprite("rounded"), pal::kBarCap);
   panelText(s, bar, "Label", {0.5f, 0.5f}, {0, 62}, {kBarWidth, 50}, attack ? "ATTACK!" : "DEFEND!",
-            38, attack ? Color{1, 0.9f, 0.6f, 1} : Color{0.7f, 0.85f, 1, 1}, kHeadlineOutline);
+            38, attack ? pal::kAttackLabel : pal::kDefendLabel, kHeadlineOutline);
   if (!attack)
     image(rect(s, &bar, "ShieldIcon", {0.5f, 0.5f}, {-kBarWidth / 2 - 52, 0}, {56, 56}),
-          sprite("circle"), {0.5f, 0.7f, 1, 1});
+          sprite("circle"), pal::kShieldIcon);
   SceneObject& needle =
       rect(s, &bar, "Needle", {0.5f, 0.5f}, {battle::kNeedleMin, 0}, {8, kBarHeight + 28});
-  image(needle, sprite("rect"), {1, 1, 1, 1});
+  image(needle, sprite("rect"), pal::kNeedle);
   int needleChild = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
   // Marks that tell the zones apart without their colours: the gold window's edges are bright
   // lines that stand out across the frame like notches, the green window's edges dark lines.
   for (float x : {w.perfect.lo.value, w.perfect.hi.value})
     image(rect(s, &bar, "PerfectEdge", {0.5f, 0.5f}, {x, 0}, {4, kBarHeight + 24}), sprite("rect"),
-          kPerfectMark);
+          pal::kBarPerfectEdge);
   for (float x : {w.right.lo.value, w.right.hi.value})
     image(rect(s, &bar, "RightEdge", {0.5f, 0.5f}, {x, 0}, {2, kBarHeight}), sprite("rect"),
-          kEdgeMark);
+          pal::kBarRightEdge);
   // The flash of a judged press, drawn only by the duel's presentation.
   image(rect(s, &bar, "Flash", {0.5f, 0.5f}, {0, 0}, {kBarWidth + 10, kBarHeight + 16}),
-        sprite("rounded"), {1, 1, 1, 1})
+        sprite("rounded"), pal::kBarFlash)
       .raycastTarget = false;
   auto& anim = bar.add<eng::AnimationController>();
   anim.asset = needleSweep(needleChild);
@@ -125,7 +116,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   for (int i = 0; i < 15; ++i)
     image(rect(s, &display, "Marker" + std::to_string(i + 1), {0.5f, 0.5f}, {-252 + i * 36.0f, 0},
                {26, 26}),
-          sprite("circle"), {0.55f, 0.55f, 0.6f, 1});
+          sprite("circle"), pal::kMarkerIdle);
   image(rect(s, &display, "StageCurrent", {0.5f, 0.5f}, {-300, 0}, {54, 54}), sprite("Stage_0"));
   image(rect(s, &display, "StageNext", {0.5f, 0.5f}, {300, 0}, {54, 54}), sprite("Stage_1"));
   addProgressMarks(s, display);
@@ -141,51 +132,51 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
 
   // Judgement text, perfect-hit popup, boss health bar.
   SceneObject& clap = panelText(s, canvas, "ClapText", {0.5f, 0.5f}, {kClapTextX, kClapTextY},
-                                {440, 90}, "Perfect Hit!", 64, kGold, kHeadlineOutline);
+                                {440, 90}, "Perfect Hit!", 64, pal::kGoldText, kHeadlineOutline);
   clap.transform().setLocalScale({0, 0, 0});
   game.Clap_txt = &clap;
   SceneObject& popup =
       rect(s, &canvas, "PerfectPopup", {0.5f, 0.5f}, {kPopupX, kPopupY}, {230, 115});
-  image(popup, sprite("star"), {1, 0.85f, 0.25f, 1});
+  image(popup, sprite("star"), pal::kGoldStar);
   panelText(s, popup, "PerfectLabel", {0.5f, 0.5f}, {0, 14}, {210, 38}, "PERFECT", 30,
-            {0.35f, 0.18f, 0.05f, 1});
+            pal::kTextOnStar);
   SceneObject& gift = panelText(s, popup, "GiftCoinText", {0.5f, 0.5f}, {0, -23}, {150, 38}, "+25",
-                                30, {0.35f, 0.18f, 0.05f, 1});
+                                30, pal::kTextOnStar);
   game.Gift_Coin_txt = gift.get<eng::Text>();
   popup.transform().setLocalScale({0, 0, 0});
   SceneObject& boss = rect(s, &canvas, "BossHealthBar", {0.5f, 1}, {0, kBossBarTop}, {460, 40});
   image(rect(s, &boss, "Back", {0.5f, 0.5f}, {0, 0}, {470, 50}), sprite("rounded"),
-        {0.1f, 0.05f, 0.05f, 0.9f});
+        pal::kBossBarBack);
   auto& fillImg = image(rect(s, &boss, "Fill", {0.5f, 0.5f}, {0, 0}, {450, 32}), sprite("rect"),
-                        {0.85f, 0.12f, 0.12f, 1});
+                        pal::kBossBarFill);
   fillImg.filled = true;
-  panelText(s, boss, "BossLabel", {0.5f, 0.5f}, {0, 46}, {300, 40}, "BOSS", 32, {1, 0.85f, 0.8f, 1},
+  panelText(s, boss, "BossLabel", {0.5f, 0.5f}, {0, 46}, {300, 40}, "BOSS", 32, pal::kBossLabel,
             kSmallOutline);
   boss.setActive(false);
   ui.BossHealthBar = &boss;
 
   // Start panel: every child has an image; the last carries the level text.
   SceneObject& start = fill(s, &canvas, "StartPanel");
-  image(fill(s, &start, "StartShade"), sprite("rect"), {0.02f, 0.02f, 0.06f, 0.25f}).raycastTarget =
-      false;
+  image(fill(s, &start, "StartShade"), sprite("rect"), pal::kStartShade).raycastTarget = false;
   SceneObject& title = rect(s, &start, "Title", {0.5f, 0.5f}, {0, 330}, {620, 150});
-  image(title, sprite("rounded"), kPlate);
+  image(title, sprite("rounded"), pal::kPlate);
   // The title's words sit on a child of the plate and fade with it (the start panel's fade
   // walks the plates).
-  text(fill(s, &title, "TitleText"), "RELIC SKIRMISH", 62, kGold);
+  text(fill(s, &title, "TitleText"), "RELIC SKIRMISH", 62, pal::kGoldText);
   SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110},
-                                    "TAP TO FIGHT", kGreenButton);
+                                    "TAP TO FIGHT", pal::kButtonGo);
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
   // Tagged with the pre-run menu, so it goes the moment the run starts.
   muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
-  image(startLevel, sprite("rounded"), {0.3f, 0.2f, 0.1f, 0.85f});
-  text(startLevel, "LEVEL 1", 40, {1, 1, 1, 1});
+  image(startLevel, sprite("rounded"), pal::kLevelPlate);
+  text(startLevel, "LEVEL 1", 40, pal::kTextLight);
 
   // The pre-run menu.
   SceneObject& menu = rect(s, &canvas, "Menu", {0, 0}, {130, 230}, {200, 120});
   menu.setTag("menu");
-  button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {20, 0}, {240, 90}, "WEAPONS", kBlueButton)
+  button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {20, 0}, {240, 90}, "WEAPONS",
+         pal::kButtonSecondary)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
 
@@ -193,14 +184,14 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // behind the title, the button and the text without taking a child's place.
   SceneObject& lose = fill(s, &canvas, "LosePanel");
   SceneObject& loseShade = fill(s, &lose, "LoseShade");
-  image(loseShade, sprite("rect"), kPanelDim);
+  image(loseShade, sprite("rect"), pal::kPanelDim);
   // It frames the title and the level, above the fallen hero, who stays in sight.
   image(rect(s, &loseShade, "LoseCard", {0.5f, 0.5f}, {0, 215}, {600, 290}), sprite("rounded"),
-        kCard)
+        pal::kCard)
       .raycastTarget = false;
   panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120}, "DEFEATED", 84,
-            {1, 0.4f, 0.35f, 1});
-  button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, -200}, {380, 110}, "RETRY", kRetryButton)
+            pal::kDangerText);
+  button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, -200}, {380, 110}, "RETRY", pal::kButtonRetry)
       .get<eng::Button>()
       ->addListener([&ui] { ui.RetryLevel(); });
   panelText(s, lose, "LoseLevelText", {0.5f, 0.5f}, {0, 150}, {400, 70}, "Level 1", 44);
@@ -209,10 +200,10 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // Win panel: results list, the weapon offer at child 3, the buttons, the unlock progress and,
   // last, the level text.
   SceneObject& win = fill(s, &canvas, "WinPanel");
-  image(fill(s, &win, "WinShade"), sprite("rect"), kPanelDim);
-  panelText(s, win, "WinTitle", {0.5f, 0.5f}, {0, 430}, {600, 120}, "VICTORY!", 84, kGold);
+  image(fill(s, &win, "WinShade"), sprite("rect"), pal::kPanelDim);
+  panelText(s, win, "WinTitle", {0.5f, 0.5f}, {0, 430}, {600, 120}, "VICTORY!", 84, pal::kGoldText);
   SceneObject& list = rect(s, &win, "Results", {0.5f, 0.5f}, {0, 150}, {520, 300});
-  image(list, sprite("rounded"), kPlate);
+  image(list, sprite("rounded"), pal::kPlate);
   const char* labels[5] = {"RESULTS", "Perfect hits", "Level reward", "Perfect reward", "Total"};
   const char* names[5] = {"ResultHeader", "ResultPerfectHits", "ResultBaseReward",
                           "ResultPerfectReward", "ResultTotal"};
@@ -223,34 +214,34 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
                                      {-90, y}, {300, 50}, labels[i], 32);
       label.get<eng::Text>()->align = eng::Text::Align::Left;
     }
-    SceneObject& entry =
-        panelText(s, list, names[i], {0.5f, 0.5f}, i == 0 ? Vec2(0, y) : Vec2(150, y), {200, 50},
-                  i == 0 ? labels[0] : "+0", i == 4 ? 40 : 32, i == 4 ? kGold : Color{1, 1, 1, 1});
+    SceneObject& entry = panelText(
+        s, list, names[i], {0.5f, 0.5f}, i == 0 ? Vec2(0, y) : Vec2(150, y), {200, 50},
+        i == 0 ? labels[0] : "+0", i == 4 ? 40 : 32, i == 4 ? pal::kGoldText : pal::kTextLight);
     ui.WinListElemets[static_cast<size_t>(i)] = &entry;
   }
   // The weapon offer: child 0 shows the offered weapon's icon.
   SceneObject& offer = rect(s, &win, "WeaponOfferButton", {0.5f, 0.5f}, {180, -120}, {220, 150});
-  image(offer, sprite("rounded"), {0.35f, 0.25f, 0.5f, 1});
+  image(offer, sprite("rounded"), pal::kWinOfferPlate);
   offer.add<eng::Button>().addListener([&ui] { ui.ShowAdForWeapon(); });
   image(rect(s, &offer, "OfferIcon", {0.5f, 0.5f}, {0, 18}, {100, 100}), sprite("Axe_3"));
-  panelText(s, offer, "OfferLabel", {0.5f, 0.5f}, {0, -44}, {200, 40}, "FREE!", 30, kGold);
+  panelText(s, offer, "OfferLabel", {0.5f, 0.5f}, {0, -44}, {200, 40}, "FREE!", 30, pal::kGoldText);
   button(s, &win, "NextLevelButton", {0.5f, 0.5f}, {0, -330}, {420, 110}, "NEXT LEVEL",
-         kGreenButton)
+         pal::kButtonGo)
       .get<eng::Button>()
       ->addListener([&ui] { ui.Nextlevel(); });
   button(s, &win, "WeaponRoomButton", {0.5f, 0.5f}, {-180, -120}, {220, 100}, "WEAPONS",
-         kBlueButton)
+         pal::kButtonSecondary)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
   // The unlock line: the label, the share as the game writes it, and a thin bar filled to it.
   SceneObject& unlock = rect(s, &win, "Unlock", {0.5f, 0.5f}, {0, -460}, {440, 60});
-  image(unlock, sprite("rounded"), kPlate);
+  image(unlock, sprite("rounded"), pal::kPlate);
   panelText(s, unlock, "UnlockLabel", {0.5f, 0.5f}, {-150, 0}, {120, 50}, "Unlock", 30);
-  panelText(s, unlock, "UnlockText", {0.5f, 0.5f}, {160, 0}, {100, 50}, "%0", 32, kGold);
+  panelText(s, unlock, "UnlockText", {0.5f, 0.5f}, {160, 0}, {100, 50}, "%0", 32, pal::kGoldText);
   SceneObject& unlockBar = rect(s, &unlock, "UnlockBar", {0.5f, 0.5f}, {10, 0}, {170, 16});
-  image(unlockBar, sprite("rounded"), {0.05f, 0.04f, 0.08f, 1});
+  image(unlockBar, sprite("rounded"), pal::kNightCover);
   auto& unlockFill = image(rect(s, &unlockBar, "UnlockFill", {0.5f, 0.5f}, {0, 0}, {166, 12}),
-                           sprite("rect"), kGold);
+                           sprite("rect"), pal::kGoldText);
   unlockFill.filled = true;
   unlockFill.setFillAmount(0);
   ui.Weapon = &unlock;
@@ -262,9 +253,9 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // Coin counter, above the panels so that its count-up shows over the results: the text, an icon,
   // and the nine coins of the reward burst, hidden until they fly in from the middle of the screen.
   SceneObject& coins = rect(s, &canvas, "CoinCounter", {1, 1}, {-140, -60}, {230, 70});
-  image(coins, sprite("rounded"), kPlate);
+  image(coins, sprite("rounded"), pal::kPlate);
   SceneObject& coinText =
-      panelText(s, coins, "CoinText", {0.5f, 0.5f}, {25, 0}, {160, 60}, "0", 40, kGold);
+      panelText(s, coins, "CoinText", {0.5f, 0.5f}, {25, 0}, {160, 60}, "0", 40, pal::kGoldText);
   coinText.get<eng::Text>()->align = eng::Text::Align::Right;
   image(rect(s, &coins, "CoinIcon", {0.5f, 0.5f}, {-80, 0}, {50, 50}), sprite("coin"));
   for (int i = 0; i < 9; ++i) {
@@ -281,20 +272,20 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
 
   // The loading cover, faded in before the weapon room loads.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");
-  auto& cover = image(loading, sprite("rect"), {0.05f, 0.04f, 0.08f, 0});
+  auto& cover = image(loading, sprite("rect"), pal::withAlpha(pal::kNightCover, 0));
   cover.raycastTarget = false;
   ui.LoadingScreen = &loading;
 
   // The duel's presentation: the verdict stamp, the shield's line and the first level's hint
   // in places of their own, the impact sparks, and the behaviour that draws them.
   SceneObject& stamp = panelText(s, canvas, "VerdictStamp", {0.5f, 0.5f}, {0, kStampY}, {520, 70},
-                                 "", 56, kGold, kHeadlineOutline);
+                                 "", 56, pal::kGoldText, kHeadlineOutline);
   SceneObject& shieldLine =
       panelText(s, canvas, "ShieldLine", {0.5f, 0.5f}, {0, kShieldLineY}, {680, 50},
-                "Only a gold hit breaks the shield!", 30, kGold, kSmallOutline);
+                "Only a gold hit breaks the shield!", 30, pal::kGoldText, kSmallOutline);
   SceneObject& hint =
       panelText(s, canvas, "TapHint", {0.5f, 0.5f}, {0, kStampY}, {680, 60},
-                "Tap when the needle is in the green", 34, {1, 1, 1, 1}, kSmallOutline);
+                "Tap when the needle is in the green", 34, pal::kTextLight, kSmallOutline);
   SceneObject& fx = s.create("DuelPresentation");
   auto& show = fx.add<DuelPresentation>();
   for (int i = 0; i < 3; ++i) {

@@ -11,10 +11,6 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game);
 // Where the timing bars stand: their centre's height above the canvas centre, in canvas units.
 // Below the fighters, so that no bar hides a head and the thumb is close.
 inline constexpr float kTimingBarY = -410;
-// The zone colours of the timing bars, which the verdict stamps share.
-inline const Color kWrongZone{0.85f, 0.18f, 0.16f, 1};
-inline const Color kRightZone{0.2f, 0.78f, 0.3f, 1};
-inline const Color kPerfectZone{1, 0.8f, 0.15f, 1};
 // The fight HUD's places (centres, canvas units from the canvas centre, y up); each piece has
 // its own, so none covers another.
 inline constexpr float kClapTextX = -110, kClapTextY = 290;

@@ -14,13 +14,7 @@ namespace scenes {
 
 namespace {
 
-const Color kBossMark{1, 0.32f, 0.28f, 1};
-const Color kStageNumber{0.16f, 0.1f, 0.06f, 1};
-const Color kHidden{1, 1, 1, 0};
-
 double realTime() { return eng::Runtime::current().clock.realTime(); }
-
-Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 // A point of the world where the main camera shows it, in screen pixels (origin bottom left);
 // false when it is behind the camera.
@@ -79,13 +73,13 @@ class ResultsCount : public eng::Behaviour {
       bool number = ec == std::errc() && end == s.data() + s.size();
       if (!number || t >= start + length) {
         real.setColor(colours_[i]);
-        copy.setColor(kHidden);
+        copy.setColor(pal::kHiddenTint);
         continue;
       }
       counting = true;
-      real.setColor(withAlpha(colours_[i], 0));
+      real.setColor(pal::withAlpha(colours_[i], 0));
       if (t < start) {
-        copy.setColor(kHidden);
+        copy.setColor(pal::kHiddenTint);
         continue;
       }
       double u = (t - start) / length;
@@ -134,7 +128,7 @@ class CoinBurst : public eng::Behaviour {
       rt.setAnchoredPosition({0, 0});
       c.transform().setLocalScale({1, 1, 1});
       eng::Image& img = *c.get<eng::Image>();
-      img.setColor({1, 1, 1, 1});
+      img.setColor(pal::kWhite);
       float reach = 70 + 25 * static_cast<float>(k % 3);
       eng::tween::anchorPos(rt, Vec2(std::cos(a), std::sin(a)) * reach, 0.5f)
           .ease(eng::Ease::OutQuad)
@@ -171,12 +165,12 @@ class OfferFlight : public eng::Behaviour {
     eng::tween::killAll("OfferFlight");
     eng::Image& img = *flyer->get<eng::Image>();
     img.sprite = sp;
-    img.setColor({1, 1, 1, 1});
+    img.setColor(pal::kWhite);
     auto& rt = *flyer->get<eng::RectTransform>();
     rt.setAnchoredPosition(from);
     flyer->transform().setLocalScale({1, 1, 1});
     eng::Image& ring = *flash->get<eng::Image>();
-    ring.setColor(kHidden);
+    ring.setColor(pal::kHiddenTint);
     flash->get<eng::RectTransform>()->setAnchoredPosition(to);
     eng::tween::anchorPos(rt, to, 0.55f).ease(eng::Ease::InOutSine).realtime().id("OfferFlight");
     eng::tween::scale(flyer->transform(), 0.6f, 0.55f).realtime().id("OfferFlight");
@@ -209,14 +203,15 @@ void addProgressMarks(eng::Scene& s, SceneObject& display) {
     if (level % 5 == 0)
       image(rect(s, &display, "BossMark" + std::to_string(level), {0.5f, 0.5f}, at + Vec2(0, 26),
                  {24, 24}),
-            sprite("star"), kBossMark)
+            sprite("star"), pal::kMarkerBoss)
           .raycastTarget = false;
   }
   // The end circles stand for this cycle of fifteen levels and the next.
   int64_t stage = int64_t{std::max(eng::store().getInt(data::key::lvl), 0)} / 15 + 1;
   for (int k = 0; k < 2; ++k) {
     SceneObject& circle = display.child(15 + k);
-    text(fill(s, &circle, circle.name() + "Number"), std::to_string(stage + k), 28, kStageNumber);
+    text(fill(s, &circle, circle.name() + "Number"), std::to_string(stage + k), 28,
+         pal::kStageNumber);
   }
 }
 
@@ -233,7 +228,7 @@ void addResultEffects(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
     SceneObject& copy =
         rect(s, entry.transform().parent() ? &entry.transform().parent()->object() : nullptr,
              entry.name() + "Count", rt.anchorMin, rt.anchoredPosition(), rt.sizeDelta);
-    eng::Text& t = text(copy, "", real.fontSize, kHidden, real.bold);
+    eng::Text& t = text(copy, "", real.fontSize, pal::kHiddenTint, real.bold);
     t.align = real.align;
     results.entries.push_back(&real);
     results.copies.push_back(&t);
@@ -251,16 +246,16 @@ void addResultEffects(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   for (int k = 0; k < 10; ++k) {
     SceneObject& c =
         rect(s, &sparks, "CoinSpark" + std::to_string(k), {0.5f, 0.5f}, {0, 0}, {26, 26});
-    image(c, sprite("coin"), kHidden).raycastTarget = false;
+    image(c, sprite("coin"), pal::kHiddenTint).raycastTarget = false;
     burst.sparks.push_back(&c);
   }
 
   auto& flight = s.create("OfferFlight").add<OfferFlight>();
   flight.offer = &win.child(3);
   flight.flyer = &rect(s, &canvas, "OfferFlyer", {0.5f, 0.5f}, {0, 0}, {100, 100});
-  image(*flight.flyer, nullptr, kHidden).raycastTarget = false;
+  image(*flight.flyer, nullptr, pal::kHiddenTint).raycastTarget = false;
   flight.flash = &rect(s, &canvas, "OfferFlash", {0.5f, 0.5f}, {0, 0}, {160, 160});
-  image(*flight.flash, sprite("ring"), withAlpha({1, 0.9f, 0.5f, 1}, 0)).raycastTarget = false;
+  image(*flight.flash, sprite("ring"), pal::withAlpha(pal::kRewardFlash, 0)).raycastTarget = false;
   win.child(3).get<eng::Button>()->addListener([&flight] { flight.take(); });
 }
 

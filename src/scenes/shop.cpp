@@ -10,20 +10,6 @@
 namespace scenes {
 
 namespace {
-const Color kPanel{0.14f, 0.11f, 0.2f, 0.96f};
-const Color kGold{1, 0.82f, 0.25f, 1};
-const Color kDarkText{0.3f, 0.16f, 0.05f, 1};
-const Color kOfferPlate{0.32f, 0.24f, 0.48f, 1};
-const Color kPricePill{0.08f, 0.06f, 0.1f, 0.9f};
-const Color kAdButton{0.2f, 0.45f, 0.85f, 1};
-const Color kCloseButton{0.2f, 0.7f, 0.3f, 1};
-const Color kCheck{0.3f, 0.95f, 0.35f, 1};
-const Color kShortPrice{1, 0.32f, 0.28f, 1};
-const Color kShortPlate{0.2f, 0.16f, 0.28f, 1};
-const Color kShortIcon{0.6f, 0.6f, 0.65f, 1};
-const Color kRefusal{1, 0.45f, 0.4f, 1};
-const Color kRefusalBack{0.08f, 0.05f, 0.08f, 0.92f};
-
 SceneObject& label(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
                    const std::string& str, float fontSize, Color color) {
   SceneObject& o = rect(s, &parent, name, {0.5f, 0.5f}, pos, size);
@@ -35,13 +21,13 @@ SceneObject& label(eng::Scene& s, SceneObject& parent, const std::string& name, 
 // once it is.
 SceneObject& rewardButton(eng::Scene& s, SceneObject& panel, const std::string& name, Vec2 pos) {
   SceneObject& b = rect(s, &panel, name, {0.5f, 0.5f}, pos, {270, 170});
-  image(b, sprite("rounded"), kAdButton);
+  image(b, sprite("rounded"), pal::kButtonSecondary);
   b.add<eng::Button>();
   image(rect(s, &b, name + "Coin", {0.5f, 0.5f}, {-82, 22}, {68, 68}), sprite("coin"));
-  label(s, b, name + "Label", {38, 22}, {150, 60}, "+100", 46, kGold);
-  label(s, b, name + "Watch", {0, -48}, {250, 44}, "WATCH AD", 30, {1, 1, 1, 1});
+  label(s, b, name + "Label", {38, 22}, {150, 60}, "+100", 46, pal::kGoldText);
+  label(s, b, name + "Watch", {0, -48}, {250, 44}, "WATCH AD", 30, pal::kTextLight);
   image(rect(s, &b, name + "Paid", {0.5f, 0.5f}, {0, -46}, {58, 58}), sprite("Sprite/check"),
-        kCheck)
+        pal::kCheck)
       .setEnabled(false);
   return b;
 }
@@ -76,8 +62,8 @@ class ShopLook : public eng::Behaviour {
     eng::Image& back = *refusal->get<eng::Image>();
     eng::Text& t = *refusal->child(0).get<eng::Text>();
     eng::tween::killAll("NotEnoughCoins");
-    back.setColor(kRefusalBack);
-    t.setColor(kRefusal);
+    back.setColor(pal::kRefusalBack);
+    t.setColor(pal::kRefusalText);
     refusal->transform().setLocalScale({0.6f, 0.6f, 1});
     eng::tween::scale(refusal->transform(), 1.0f, 0.25f)
         .ease(eng::Ease::OutBack)
@@ -92,9 +78,9 @@ class ShopLook : public eng::Behaviour {
     OpenTheShop* shop = object().scene().findComponent<OpenTheShop>();
     bool sold = !buy->get<eng::Button>()->interactable;
     affordable_ = sold || !shop || eng::store().getInt(data::key::Coin) >= shop->askedPrice();
-    priceText().setColor(affordable_ ? kGold : kShortPrice);
-    buy->get<eng::Image>()->setColor(affordable_ ? kOfferPlate : kShortPlate);
-    buy->child(0).get<eng::Image>()->setColor(affordable_ ? Color{1, 1, 1, 1} : kShortIcon);
+    priceText().setColor(affordable_ ? pal::kGoldText : pal::kPriceShort);
+    buy->get<eng::Image>()->setColor(affordable_ ? pal::kShopOfferPlate : pal::kPlateShort);
+    buy->child(0).get<eng::Image>()->setColor(affordable_ ? pal::kWhite : pal::kIconShort);
   }
 
   std::string seen_;
@@ -107,34 +93,35 @@ class ShopLook : public eng::Behaviour {
 // panel on the lower half, below the player standing in the doorway.
 SceneObject& buildShopPanel(eng::Scene& s, SceneObject& canvas) {
   SceneObject& panel = rect(s, &canvas, "WeaponShopPanel", {0.5f, 0}, {0, -1500}, {660, 660});
-  image(panel, sprite("rounded"), kPanel);
+  image(panel, sprite("rounded"), pal::kShopPanel);
 
   SceneObject& title = rect(s, &panel, "ShopTitle", {0.5f, 0.5f}, {0, 272}, {560, 92});
-  image(title, sprite("rounded"), kGold);
-  text(title, "WEAPON SHOP", 50, kDarkText);
+  image(title, sprite("rounded"), pal::kGoldText);
+  text(title, "WEAPON SHOP", 50, pal::kTextOnGold);
 
   SceneObject& buy = rect(s, &panel, "Shop_Button_0", {0.5f, 0.5f}, {-155, 20}, {300, 380});
   buy.setTag("btn");
-  image(buy, sprite("rounded"), kOfferPlate);
+  image(buy, sprite("rounded"), pal::kShopOfferPlate);
   buy.add<eng::Button>();
   image(rect(s, &buy, "OfferIcon", {0.5f, 0.5f}, {0, 30}, {200, 200}),
         sprite(data::weaponName(0, 1)))
       .preserveAspect = true;
   SceneObject& price = rect(s, &buy, "PriceText", {0.5f, 0.5f}, {0, -135}, {240, 72});
-  image(price, sprite("rounded"), kPricePill);
-  text(price, "0", 42, kGold);
+  image(price, sprite("rounded"), pal::kPricePill);
+  text(price, "0", 42, pal::kGoldText);
   image(rect(s, &price, "PriceCoin", {0.5f, 0.5f}, {-88, 0}, {48, 48}), sprite("coin"));
   image(rect(s, &buy, "SoldMark", {0.5f, 0.5f}, {0, 30}, {170, 170}), sprite("Sprite/check"),
-        kCheck)
+        pal::kCheck)
       .setEnabled(false);
-  label(s, buy, "OfferLabel", {0, 158}, {280, 44}, "NEW WEAPON", 30, {1, 1, 1, 1});
+  label(s, buy, "OfferLabel", {0, 158}, {280, 44}, "NEW WEAPON", 30, pal::kTextLight);
 
   rewardButton(s, panel, "RewardButton1", {170, 115});
   rewardButton(s, panel, "RewardButton2", {170, -75});
 
   // The panel exists on every level, the shop only on shop levels: the active shop is looked up
   // when the button is pressed.
-  button(s, &panel, "CloseShopButton", {0.5f, 0.5f}, {0, -255}, {400, 96}, "CONTINUE", kCloseButton)
+  button(s, &panel, "CloseShopButton", {0.5f, 0.5f}, {0, -255}, {400, 96}, "CONTINUE",
+         pal::kButtonGo)
       .get<eng::Button>()
       ->addListener([&s] {
         if (OpenTheShop* shop = s.findComponent<OpenTheShop>()) shop->CloseShop();
@@ -142,9 +129,9 @@ SceneObject& buildShopPanel(eng::Scene& s, SceneObject& canvas) {
 
   // Over the offer, where the press was; invisible until then.
   SceneObject& refusal = rect(s, &panel, "NotEnoughCoins", {0.5f, 0.5f}, {-155, -40}, {280, 56});
-  image(refusal, sprite("rounded"), {0, 0, 0, 0}).raycastTarget = false;
+  image(refusal, sprite("rounded"), pal::kClear).raycastTarget = false;
   label(s, refusal, "NotEnoughCoinsText", {0, 0}, {260, 50}, "Not enough coins", 32,
-        {kRefusal.r, kRefusal.g, kRefusal.b, 0});
+        pal::withAlpha(pal::kRefusalText, 0));
   auto& look = panel.add<ShopLook>();
   look.panel = panel.get<eng::RectTransform>();
   look.buy = &buy;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battle/judgement.h"
+#include "data/palette.h"
 #include "platform/core/log.h"
 #include "render/png.h"
 #include "scenes/gameplay_ui.h"
@@ -264,9 +265,8 @@ TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
   // The panel's shade dims what lies under it: the zone colours and the dimmed shades of the
   // red and the gold (a dimmed green is too like the ground to tell).
   std::vector<Rgb> zones;
-  for (eng::Color z : {scenes::kWrongZone, scenes::kRightZone, scenes::kPerfectZone})
-    zones.push_back(rgbOf(z));
-  for (eng::Color z : {scenes::kWrongZone, scenes::kPerfectZone})
+  for (eng::Color z : {pal::kBarWrong, pal::kBarRight, pal::kBarPerfect}) zones.push_back(rgbOf(z));
+  for (eng::Color z : {pal::kBarWrong, pal::kBarPerfect})
     zones.push_back(rgbOf({z.r * 0.45f + 0.03f, z.g * 0.45f + 0.03f, z.b * 0.45f + 0.05f, 1}));
   int zoneHits = 0;
   // The bar's ends, clear of the panel's own buttons in the middle.
@@ -304,8 +304,7 @@ TEST_F(DuelScreen, TheBarReadsInGrey) {
     for (int i = 0; i < 3 && index < 0; ++i) {
       const battle::BarWindows& w = battle::attackWindows(i);
       float mid = (w.perfect.lo.value + w.perfect.hi.value) / 2 * 1.5f;
-      if (distance(bar.at(bar.px(mid), bar.py(scenes::kTimingBarY)), rgbOf(scenes::kPerfectZone)) <
-          60)
+      if (distance(bar.at(bar.px(mid), bar.py(scenes::kTimingBarY)), rgbOf(pal::kBarPerfect)) < 60)
         index = i;
     }
   }
