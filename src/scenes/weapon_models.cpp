@@ -10,20 +10,18 @@ namespace {
 Color mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
-const Color kSteel{0.78f, 0.8f, 0.86f, 1}, kGold{0.95f, 0.75f, 0.25f, 1},
-    kWood{0.5f, 0.33f, 0.18f, 1}, kDark{0.2f, 0.18f, 0.2f, 1}, kRuby{0.85f, 0.15f, 0.2f, 1},
-    kJade{0.2f, 0.75f, 0.5f, 1}, kArcane{0.6f, 0.35f, 0.95f, 1};
 }  // namespace
 
 SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, int number) {
+  using namespace pal::weapon;
   SceneObject& root = node(s, parent, data::weaponName(category, number));
   float t = (number - 1) / 10.0f;  // 0 for the first of a family, growing with the number
   bool odd = number % 2 == 1;
-  Color accent = number % 3 == 0 ? kGold : number % 3 == 1 ? kRuby : kJade;
+  Color accent = number % 3 == 0 ? pal::kGoldMetal : number % 3 == 1 ? kRuby : kJade;
   switch (category) {
     case 0: {  // Sword: grip, guard, blade; longer and brighter further up the family
       float len = 0.8f + 0.05f * number;
-      Color blade = mix(kSteel, number > 8 ? kGold : kSteel, t);
+      Color blade = mix(kSteel, number > 8 ? pal::kGoldMetal : kSteel, t);
       mesh(s, &root, "Grip", Shape::Cylinder, {0, 0.02f, 0}, {0.06f, 0.22f, 0.06f}, kWood);
       // The flat of the blade faces the fighter's side, where the camera stands.
       mesh(s, &root, "Guard", Shape::Box, {0, -0.1f, 0}, {0.08f, 0.05f, odd ? 0.34f : 0.26f},
@@ -52,7 +50,7 @@ SceneObject& buildWeaponModel(eng::Scene& s, SceneObject* parent, int category, 
       float y = -shaft + 0.2f;
       mesh(s, &root, "Shaft", Shape::Cylinder, {0, -shaft / 2 + 0.1f, 0}, {0.055f, shaft, 0.055f},
            kWood);
-      Color iron = mix(kDark, kSteel, 0.55f + t / 2), edge = mix(kSteel, {1, 1, 1, 1}, 0.3f);
+      Color iron = mix(kDark, kSteel, 0.55f + t / 2), edge = mix(kSteel, pal::kWhite, 0.3f);
       for (float side : {1.0f, -1.0f}) {
         if (side < 0 && odd) {
           // A single-bitted head carries a hammer poll on its back.

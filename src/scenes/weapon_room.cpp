@@ -22,19 +22,6 @@ namespace {
 
 using P = eng::AnimProperty;
 
-const Color kPlate{0.12f, 0.1f, 0.16f, 0.85f};
-const Color kGold{1, 0.82f, 0.25f, 1};
-const Color kTabOn{0.95f, 0.55f, 0.15f, 1}, kTabOff{0.26f, 0.21f, 0.36f, 1};
-const Color kWeaponPlate{0.3f, 0.25f, 0.42f, 1};
-const Color kEquippedPlate{0.62f, 0.42f, 0.16f, 1};
-const Color kCheck{0.3f, 0.95f, 0.35f, 1};
-const Color kCheckBadge{1, 0.82f, 0.25f, 1};
-const Color kLockBody{0.86f, 0.7f, 0.3f, 1}, kLockShackle{0.72f, 0.74f, 0.8f, 1};
-const Color kLockedIcon{0.62f, 0.6f, 0.68f, 1};
-const Color kHint{0.85f, 0.82f, 0.9f, 1};
-const Color kGreenButton{0.2f, 0.7f, 0.3f, 1};
-const Color kStone{0.42f, 0.38f, 0.4f, 1}, kFloor{0.3f, 0.26f, 0.27f, 1};
-
 // Tabs are laid out large and shown scaled down, unselected (0.2, 0.36), selected
 // (0.25, 0.41); their icon and label undo the unequal scale so they keep their proportions.
 // Selected, a tab is 140 x 123 units: the row of five stays inside the 700 x 140 bar.
@@ -57,9 +44,9 @@ SceneObject& tab(eng::Scene& s, SceneObject& bar, int category) {
   SceneObject& t =
       rect(s, &bar, std::string(c.tab), {0.5f, 0.5f}, {(category - 2) * kTabSpacing, 0}, kTabSize);
   t.transform().setLocalScale(kTabUnselected);
-  image(t, sprite("rounded"), kTabOn).setEnabled(false);
+  image(t, sprite("rounded"), pal::kTabOn).setEnabled(false);
   t.add<eng::Button>();
-  image(fill(s, &t, std::string(c.word) + "TabOff"), sprite("rounded"), kTabOff);
+  image(fill(s, &t, std::string(c.word) + "TabOff"), sprite("rounded"), pal::kTabOff);
   SceneObject& icon =
       rect(s, &t, std::string(c.word) + "TabIcon", {0.5f, 0.5f}, {0, 52}, {90, 150});
   icon.transform().setLocalScale(kUndoTabScale);
@@ -67,7 +54,7 @@ SceneObject& tab(eng::Scene& s, SceneObject& bar, int category) {
   SceneObject& label = rect(s, &t, std::string(c.word) + "TabLabel", {0.5f, 0.5f}, {0, -80},
                             {(kTabSize.x - 120) / kUndoTabScale.x, 70});
   label.transform().setLocalScale(kUndoTabScale);
-  text(label, kCategoryLabels[category], 52, {1, 1, 1, 1});
+  text(label, kCategoryLabels[category], 52, pal::kTextLight);
   return t;
 }
 
@@ -79,19 +66,19 @@ SceneObject& weaponButton(eng::Scene& s, SceneObject& panel, int category, int n
   SceneObject& b = rect(s, &panel, name, {0.5f, 0.5f}, pos, {kButtonSize, kButtonSize});
   b.setTag("btn");
   b.transform().setLocalScale({0, 0, 0});
-  image(b, sprite("rounded"), kWeaponPlate);
+  image(b, sprite("rounded"), pal::kWeaponPlate);
   b.add<eng::Button>().interactable = false;
   image(rect(s, &b, name + "Icon", {0.5f, 0.5f}, {0, 2}, {48, 48}), sprite(name)).preserveAspect =
       true;
   SceneObject& check = rect(s, &b, name + "Check", {0.5f, 0.5f}, {19, -19}, {26, 26});
-  image(check, sprite("Sprite/check"), kCheck).setEnabled(false);
+  image(check, sprite("Sprite/check"), pal::kCheck).setEnabled(false);
   image(rect(s, &check, name + "CheckBadge", {0.5f, 0.5f}, {0, 0}, {36, 36}), sprite("ring"),
-        kCheckBadge)
+        pal::kCheckBadge)
       .setEnabled(false);
   SceneObject& lock = rect(s, &b, name + "Lock", {0.5f, 0.5f}, {-18, 17}, {22, 18});
-  image(lock, sprite("rounded"), kLockBody).raycastTarget = false;
+  image(lock, sprite("rounded"), pal::kLockBody).raycastTarget = false;
   image(rect(s, &lock, name + "Shackle", {0.5f, 0.5f}, {0, 9}, {14, 14}), sprite("ring"),
-        kLockShackle)
+        pal::kLockShackle)
       .raycastTarget = false;
   lock.setActive(false);
   return b;
@@ -109,8 +96,8 @@ class RoomLook : public eng::Behaviour {
       bool owned = b->get<eng::Button>()->interactable;
       eng::Image* check = b->child(1).get<eng::Image>();
       bool equipped = owned && check->enabled();
-      b->get<eng::Image>()->setColor(equipped ? kEquippedPlate : kWeaponPlate);
-      b->child(0).get<eng::Image>()->setColor(owned ? Color{1, 1, 1, 1} : kLockedIcon);
+      b->get<eng::Image>()->setColor(equipped ? pal::kEquippedPlate : pal::kWeaponPlate);
+      b->child(0).get<eng::Image>()->setColor(owned ? pal::kWhite : pal::kIconLocked);
       b->child(1).child(0).get<eng::Image>()->setEnabled(check->enabled());
       if (b->child(2).activeSelf() == owned) b->child(2).setActive(!owned);
     }
@@ -125,7 +112,7 @@ SceneObject& weaponPanel(eng::Scene& s, SceneObject& canvas, int category) {
   SceneObject& panel = rect(s, &canvas, std::string(c.word) + "Panel", {0.5f, 0},
                             {0, kPanelBottom + height / 2}, {640, height});
   panel.setTag("Layer");
-  image(panel, sprite("rounded"), kPlate);
+  image(panel, sprite("rounded"), pal::kPlate);
   for (int n = 1; n <= c.count; ++n) {
     int row = (n - 1) / kColumns, col = (n - 1) % kColumns;
     int inRow = row == rows - 1 ? c.count - row * kColumns : kColumns;
@@ -191,32 +178,30 @@ std::shared_ptr<const eng::AnimatorAsset> showcaseAnimator() {
 // room's start but the equipped one). Returns the parent of the models.
 SceneObject& buildShowcasePlayer(eng::Scene& s, Vec3 at) {
   SceneObject& p = node(s, nullptr, "Player", at, {0, 20, 0});
-  const Color body{0.2f, 0.4f, 0.75f, 1}, trim{0.25f, 0.25f, 0.3f, 1}, skin{0.9f, 0.72f, 0.55f, 1};
-  const Color gold{0.85f, 0.7f, 0.25f, 1};
   SceneObject& model = node(s, &p, "Model");
   for (float side : {-1.0f, 1.0f}) {
     std::string n = side < 0 ? "L" : "R";
     SceneObject& leg = node(s, &model, "Leg" + n, {0.17f * side, 0.88f, 0});
-    mesh(s, &leg, "Leg" + n + "Mesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f}, trim);
+    mesh(s, &leg, "Leg" + n + "Mesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f},
+         pal::hero::kTrim);
     mesh(s, &leg, "Foot" + n, Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
-         {0.18f, 0.14f, 0.12f, 1});
+         pal::hero::kBoot);
   }
-  mesh(s, &model, "Torso", Shape::Box, {0, 1.2f, 0}, {0.62f, 0.66f, 0.36f}, body);
-  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, {0.3f, 0.2f, 0.12f, 1});
-  mesh(s, &model, "Buckle", Shape::Box, {0, 0.9f, 0.2f}, {0.12f, 0.08f, 0.02f}, gold);
-  mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, skin);
-  mesh(s, &model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, gold);
+  mesh(s, &model, "Torso", Shape::Box, {0, 1.2f, 0}, {0.62f, 0.66f, 0.36f}, pal::hero::kBody);
+  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, pal::hero::kBelt);
+  mesh(s, &model, "Buckle", Shape::Box, {0, 0.9f, 0.2f}, {0.12f, 0.08f, 0.02f}, pal::hero::kGold);
+  mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, pal::hero::kSkin);
+  mesh(s, &model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, pal::hero::kGold);
   mesh(s, &model, "Plume", Shape::Sphere, {0, 1.98f, -0.04f}, {0.1f, 0.2f, 0.44f},
-       {0.72f, 0.13f, 0.12f, 1});
-  mesh(s, &model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f},
-       {0.7f, 0.12f, 0.12f, 1});
+       pal::hero::kPlume);
+  mesh(s, &model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f}, pal::hero::kCape);
   SceneObject& armL = node(s, &model, "ArmL", {-0.41f, 1.46f, 0}, {-15, 0, 0});
-  mesh(s, &armL, "ArmLMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, body);
-  mesh(s, &armL, "FistL", Shape::Sphere, {0, -0.65f, 0}, {0.13f, 0.13f, 0.13f}, skin);
+  mesh(s, &armL, "ArmLMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, pal::hero::kBody);
+  mesh(s, &armL, "FistL", Shape::Sphere, {0, -0.65f, 0}, {0.13f, 0.13f, 0.13f}, pal::hero::kSkin);
   SceneObject& armR = node(s, &model, "ArmR", {0.41f, 1.46f, 0}, {-60, 0, 0});
-  mesh(s, &armR, "ArmRMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, body);
+  mesh(s, &armR, "ArmRMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, pal::hero::kBody);
   SceneObject& hand = node(s, &armR, "HandR", {0, -0.65f, 0});
-  mesh(s, &hand, "Fist", Shape::Sphere, {0, 0, 0}, {0.13f, 0.13f, 0.13f}, skin);
+  mesh(s, &hand, "Fist", Shape::Sphere, {0, 0, 0}, {0.13f, 0.13f, 0.13f}, pal::hero::kSkin);
   // The models hang blade down from the grip; turned over, the weapon stands upright.
   SceneObject& weapons = node(s, &hand, "Weapons", {0, 0, 0}, {-110, 0, 0});
   for (size_t c = 0; c < data::kWeaponCategories.size(); ++c) {
@@ -231,16 +216,15 @@ SceneObject& buildShowcasePlayer(eng::Scene& s, Vec3 at) {
 // A brazier standing on the floor.
 void torch(eng::Scene& s, Vec3 at) {
   SceneObject& t = node(s, nullptr, "Brazier", at);
-  mesh(s, &t, "Stand", Shape::Cylinder, {0, 0.65f, 0}, {0.12f, 1.3f, 0.12f},
-       {0.25f, 0.18f, 0.12f, 1});
-  mesh(s, &t, "Foot", Shape::Cylinder, {0, 0.05f, 0}, {0.5f, 0.1f, 0.5f}, {0.25f, 0.18f, 0.12f, 1});
-  mesh(s, &t, "Bowl", Shape::Cone, {0, 1.4f, 0}, {0.5f, 0.25f, 0.5f}, {0.3f, 0.25f, 0.2f, 1},
+  mesh(s, &t, "Stand", Shape::Cylinder, {0, 0.65f, 0}, {0.12f, 1.3f, 0.12f}, pal::room::kTorchWood);
+  mesh(s, &t, "Foot", Shape::Cylinder, {0, 0.05f, 0}, {0.5f, 0.1f, 0.5f}, pal::room::kTorchWood);
+  mesh(s, &t, "Bowl", Shape::Cone, {0, 1.4f, 0}, {0.5f, 0.25f, 0.5f}, pal::room::kTorchBowl,
        {180, 0, 0});
   auto lit = [&](const std::string& name, Vec3 pos, Vec3 size, Color c) {
     mesh(s, &t, name, Shape::Sphere, pos, size, c).get<eng::MeshRenderer>()->unlit = true;
   };
-  lit("Flame", {0, 1.62f, 0}, {0.32f, 0.46f, 0.32f}, {1, 0.55f, 0.15f, 1});
-  lit("Core", {0, 1.58f, 0.06f}, {0.16f, 0.26f, 0.16f}, {1, 0.92f, 0.55f, 1});
+  lit("Flame", {0, 1.62f, 0}, {0.32f, 0.46f, 0.32f}, pal::room::kFlame);
+  lit("Core", {0, 1.58f, 0.06f}, {0.16f, 0.26f, 0.16f}, pal::room::kFlameCore);
 }
 
 // A rack of spare weapons leaning against the wall: dressing only, so nothing is named or
@@ -252,48 +236,49 @@ void rack(eng::Scene& s, Vec3 at, Color wood) {
   for (int i = 0; i < 4; ++i) {
     float x = -0.6f + 0.4f * i;
     mesh(s, &r, "Spare" + std::to_string(i), Shape::Box, {x, 0.8f, -0.05f}, {0.06f, 1.3f, 0.03f},
-         {0.7f, 0.72f, 0.78f, 1}, {0, 0, (i - 1.5f) * 4});
+         pal::room::kSpareBlade, {0, 0, (i - 1.5f) * 4});
   }
 }
 
 void buildArmoury(eng::Scene& s) {
   SceneObject& look = s.create("RoomLook");
   auto& env = look.add<eng::Environment>();
-  env.skyTop = {0.08f, 0.06f, 0.12f, 1};
-  env.skyHorizon = {0.25f, 0.17f, 0.2f, 1};
-  env.fogColor = {0.16f, 0.12f, 0.15f, 1};
+  env.skyTop = pal::room::kSkyTop;
+  env.skyHorizon = pal::room::kSkyHorizon;
+  env.fogColor = pal::room::kFog;
   env.fogStart = 18;
   env.fogEnd = 48;
-  env.ambient = {0.5f, 0.42f, 0.45f, 1};
-  env.lightColor = {1, 0.85f, 0.65f, 1};
+  env.ambient = pal::room::kAmbient;
+  env.lightColor = pal::room::kLight;
   env.lightDirection = {-0.3f, -1.0f, -0.6f};
-  node(s, nullptr, "Sun", {0, 10, 6}, {55, 200, 0}).add<eng::Light>().color = {1, 0.86f, 0.68f, 1};
+  node(s, nullptr, "Sun", {0, 10, 6}, {55, 200, 0}).add<eng::Light>().color = pal::room::kSun;
 
-  mesh(s, nullptr, "Floor", Shape::Box, {0, -0.5f, 0}, {30, 1, 30}, kFloor);
-  mesh(s, nullptr, "Rug", Shape::Box, {0, 0.01f, 2}, {2.6f, 0.02f, 7}, {0.55f, 0.12f, 0.12f, 1});
-  mesh(s, nullptr, "BackWall", Shape::Box, {0, 4, -4}, {30, 8, 0.5f}, kStone);
+  mesh(s, nullptr, "Floor", Shape::Box, {0, -0.5f, 0}, {30, 1, 30}, pal::room::kFloor);
+  mesh(s, nullptr, "Rug", Shape::Box, {0, 0.01f, 2}, {2.6f, 0.02f, 7}, pal::room::kRug);
+  mesh(s, nullptr, "BackWall", Shape::Box, {0, 4, -4}, {30, 8, 0.5f}, pal::room::kWall);
   for (int i = -2; i <= 2; ++i) {
     float x = i * 3.2f;
-    mesh(s, nullptr, "Column", Shape::Box, {x, 3.5f, -3.55f}, {0.7f, 7, 0.4f},
-         {0.5f, 0.46f, 0.48f, 1});
+    mesh(s, nullptr, "Column", Shape::Box, {x, 3.5f, -3.55f}, {0.7f, 7, 0.4f}, pal::room::kColumn);
   }
-  const Color banners[2] = {{0.7f, 0.15f, 0.15f, 1}, {0.2f, 0.3f, 0.65f, 1}};
   for (int i = 0; i < 2; ++i) {
     float x = i == 0 ? -1.6f : 1.6f;
-    mesh(s, nullptr, "Banner", Shape::Box, {x, 3.6f, -3.7f}, {1.1f, 2.4f, 0.05f}, banners[i]);
-    mesh(s, nullptr, "BannerCrest", Shape::Sphere, {x, 3.9f, -3.66f}, {0.45f, 0.45f, 0.05f}, kGold);
+    mesh(s, nullptr, "Banner", Shape::Box, {x, 3.6f, -3.7f}, {1.1f, 2.4f, 0.05f},
+         pal::room::kBanners[i]);
+    mesh(s, nullptr, "BannerCrest", Shape::Sphere, {x, 3.9f, -3.66f}, {0.45f, 0.45f, 0.05f},
+         pal::kGoldMetal);
   }
   torch(s, {-2.6f, 0, -2.6f});
   torch(s, {2.6f, 0, -2.6f});
-  rack(s, {-4.6f, 0, -3.3f}, {0.45f, 0.3f, 0.18f, 1});
-  rack(s, {4.6f, 0, -3.3f}, {0.45f, 0.3f, 0.18f, 1});
+  rack(s, {-4.6f, 0, -3.3f}, pal::room::kRackWood);
+  rack(s, {4.6f, 0, -3.3f}, pal::room::kRackWood);
 
   // The pedestal: a stepped stone drum with a gold band.
   mesh(s, nullptr, "PedestalStep", Shape::Cylinder, {0, 0.12f, 0}, {2.4f, 0.24f, 2.4f},
-       {0.36f, 0.33f, 0.35f, 1});
+       pal::room::kPedestalStep);
   mesh(s, nullptr, "Pedestal", Shape::Cylinder, {0, 0.36f, 0}, {1.9f, 0.26f, 1.9f},
-       {0.55f, 0.5f, 0.52f, 1});
-  mesh(s, nullptr, "PedestalBand", Shape::Cylinder, {0, 0.4f, 0}, {1.96f, 0.08f, 1.96f}, kGold);
+       pal::room::kPedestal);
+  mesh(s, nullptr, "PedestalBand", Shape::Cylinder, {0, 0.4f, 0}, {1.96f, 0.08f, 1.96f},
+       pal::kGoldMetal);
 
   SceneObject& cam = node(s, nullptr, "Main Camera", {0, 2.0f, 13.8f}, {6.4f, 180, 0});
   cam.setTag("MainCamera");
@@ -312,15 +297,16 @@ void buildWeaponRoom(eng::Scene& s) {
 
   // Child 0: the tab bar, its tabs at children 1 to 5 in category order.
   SceneObject& bar = rect(s, &canvas, "TabBar", {0.5f, 1}, {0, -178}, {720, 150});
-  image(rect(s, &bar, "TabBarBack", {0.5f, 0.5f}, {0, 0}, {700, 140}), sprite("rounded"), kPlate);
+  image(rect(s, &bar, "TabBarBack", {0.5f, 0.5f}, {0, 0}, {700, 140}), sprite("rounded"),
+        pal::kPlate);
   for (int c = 0; c < static_cast<int>(data::kWeaponCategories.size()); ++c) tab(s, bar, c);
   for (int c = 0; c < static_cast<int>(data::kWeaponCategories.size()); ++c)
     weaponPanel(s, canvas, c);
 
   SceneObject& title = rect(s, &canvas, "RoomTitle", {0, 1}, {205, -58}, {360, 90});
-  text(title, "ARMOURY", 58, kGold);
+  text(title, "ARMOURY", 58, pal::kGoldText);
   SceneObject& back = button(s, &canvas, "MainMenuButton", {1, 1}, {-155, -58}, {270, 84},
-                             "TO BATTLE!", kGreenButton);
+                             "TO BATTLE!", pal::kButtonGo);
   // Left of the banners, clear of the tabs, the coin counter and the showcase.
   muteButton(s, canvas, {0, 1}, {62, -320});
 
@@ -329,10 +315,10 @@ void buildWeaponRoom(eng::Scene& s) {
   // asks next.
   eng::ProgressStore& store = eng::store();
   SceneObject& balance = rect(s, &canvas, "RoomCoins", {1, 1}, {-112, -292}, {196, 62});
-  image(balance, sprite("rounded"), kPlate);
+  image(balance, sprite("rounded"), pal::kPlate);
   image(rect(s, &balance, "RoomCoinIcon", {0.5f, 0.5f}, {-66, 0}, {44, 44}), sprite("coin"));
   SceneObject& coinText = rect(s, &balance, "RoomCoinText", {0.5f, 0.5f}, {18, 0}, {120, 50});
-  text(coinText, std::to_string(store.getInt(data::key::Coin)), 36, kGold).align =
+  text(coinText, std::to_string(store.getInt(data::key::Coin)), 36, pal::kGoldText).align =
       eng::Text::Align::Right;
   int locked = 0;
   // The room makes the first sword owned as it starts.
@@ -344,12 +330,12 @@ void buildWeaponRoom(eng::Scene& s) {
                                  : "Locked weapons are found in shops: next one " +
                                        std::to_string(data::kPriceLadder[step]) + " coins";
   SceneObject& hintLine = rect(s, &canvas, "LockedHint", {0.5f, 0}, {0, 136}, {640, 40});
-  text(hintLine, hint, 26, kHint, false);
+  text(hintLine, hint, 26, pal::kHintText, false);
 
   // The loading cover: dark when the room appears (the gameplay scene faded to it), clearing
   // at once, and faded in again before the room is left.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");
-  auto& cover = image(loading, sprite("rect"), {0.05f, 0.04f, 0.08f, 1});
+  auto& cover = image(loading, sprite("rect"), pal::kNightCover);
   cover.raycastTarget = false;
   eng::tween::fade(cover, 0.0f, 0.4f).ease(eng::Ease::OutQuad);
 
