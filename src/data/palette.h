@@ -92,6 +92,11 @@ inline constexpr Color kIconShort{0.6f, 0.6f, 0.65f, 1};
 inline constexpr Color kRefusalText{1, 0.45f, 0.4f, 1};
 inline constexpr Color kRefusalBack{0.08f, 0.05f, 0.08f, 0.92f};
 
+// The sound button: its round plate, the speaker, and the cross drawn when muted.
+inline constexpr Color kMutePlate{0.12f, 0.1f, 0.16f, 0.8f};
+inline constexpr Color kSpeaker{0.95f, 0.95f, 0.98f, 1};
+inline constexpr Color kMutedCross{1, 0.42f, 0.38f, 1};
+
 // The weapon room's screen.
 inline constexpr Color kTabOn{0.95f, 0.55f, 0.15f, 1};
 inline constexpr Color kTabOff{0.26f, 0.21f, 0.36f, 1};

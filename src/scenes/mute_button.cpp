@@ -5,22 +5,19 @@
 namespace scenes {
 
 namespace {
-const Color kPlate{0.12f, 0.1f, 0.16f, 0.8f};
-const Color kSpeaker{0.95f, 0.95f, 0.98f, 1};
-const Color kOff{1, 0.42f, 0.38f, 1};
 constexpr float kSize = 76;
 }  // namespace
 
 SceneObject& muteButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 pos) {
   SceneObject& b = rect(s, &parent, "MuteButton", anchor, pos, {kSize, kSize});
-  image(b, sprite("circle"), kPlate);
+  image(b, sprite("circle"), pal::kMutePlate);
   // The speaker: a box and a flaring cone in steps, both drawn left of the centre.
   SceneObject& box = rect(s, &b, "Box", {0.5f, 0.5f}, {-15, 0}, {10, 16});
-  image(box, sprite("rect"), kSpeaker);
+  image(box, sprite("rect"), pal::kSpeaker);
   for (int i = 0; i < 3; ++i) {
     SceneObject& step = rect(s, &b, "Cone", {0.5f, 0.5f}, {-8.0f + 4.0f * static_cast<float>(i), 0},
                              {4, 20.0f + 8.0f * static_cast<float>(i)});
-    image(step, sprite("rect"), kSpeaker);
+    image(step, sprite("rect"), pal::kSpeaker);
   }
   // Sound on: three rising bars; off: a cross.
   SceneObject& waves = rect(s, &b, "MuteWaves", {0.5f, 0.5f}, {14, 0}, {24, 30});
@@ -28,10 +25,10 @@ SceneObject& muteButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 po
     SceneObject& bar =
         rect(s, &waves, "Wave", {0.5f, 0.5f}, {-8.0f + 8.0f * static_cast<float>(i), 0},
              {4, 10.0f + 9.0f * static_cast<float>(i)});
-    image(bar, sprite("rounded"), kSpeaker);
+    image(bar, sprite("rounded"), pal::kSpeaker);
   }
   SceneObject& cross = rect(s, &b, "MuteCross", {0.5f, 0.5f}, {15, 1}, {28, 34});
-  text(cross, "\u00d7", 46, kOff);
+  text(cross, "\u00d7", 46, pal::kMutedCross);
 
   SceneObject& holder = node(s, nullptr, "MuteSwitch");
   auto& sw = holder.add<MuteSwitch>();
