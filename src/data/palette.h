@@ -138,6 +138,26 @@ inline constexpr Color kSteel{0.78f, 0.8f, 0.86f, 1}, kWood{0.5f, 0.33f, 0.18f, 
     kArcane{0.6f, 0.35f, 0.95f, 1};
 }  // namespace weapon
 
+// Every fighter: boots, belt and blood; the enemies' looks, the crest of their helm; the boss's
+// shield; the burst of a nicely timed defence.
+namespace fighter {
+struct Look {
+  Color body, trim, skin;
+};
+inline constexpr Look kEnemies[3] = {
+    {{0.55f, 0.15f, 0.15f, 1}, {0.3f, 0.3f, 0.32f, 1}, {0.85f, 0.65f, 0.5f, 1}},
+    {{0.2f, 0.35f, 0.2f, 1}, {0.45f, 0.35f, 0.2f, 1}, {0.6f, 0.75f, 0.45f, 1}},
+    {{0.25f, 0.22f, 0.45f, 1}, {0.6f, 0.6f, 0.65f, 1}, {0.75f, 0.6f, 0.55f, 1}},
+};
+inline constexpr Look kBoss{
+    {0.35f, 0.1f, 0.1f, 1}, {0.15f, 0.12f, 0.12f, 1}, {0.55f, 0.7f, 0.5f, 1}};
+inline constexpr Color kBoot{0.18f, 0.14f, 0.12f, 1}, kBelt{0.3f, 0.2f, 0.12f, 1};
+inline constexpr Color kBlood{0.75f, 0.05f, 0.08f, 1};
+inline constexpr Color kCrestPlume{0.75f, 0.16f, 0.12f, 1};
+inline constexpr Color kShieldFace{0.75f, 0.6f, 0.25f, 1}, kShieldBoss{0.9f, 0.15f, 0.1f, 1};
+inline constexpr Color kDefendBurst{1, 0.9f, 0.4f, 1};
+}  // namespace fighter
+
 // The hero, in the duel and in the weapon room.
 namespace hero {
 inline constexpr Color kBody{0.2f, 0.4f, 0.75f, 1}, kTrim{0.25f, 0.25f, 0.3f, 1},
@@ -145,8 +165,108 @@ inline constexpr Color kBody{0.2f, 0.4f, 0.75f, 1}, kTrim{0.25f, 0.25f, 0.3f, 1}
 // The helm and the buckle.
 inline constexpr Color kGold{0.85f, 0.7f, 0.25f, 1};
 inline constexpr Color kPlume{0.72f, 0.13f, 0.12f, 1}, kCape{0.7f, 0.12f, 0.12f, 1};
-inline constexpr Color kBoot{0.18f, 0.14f, 0.12f, 1}, kBelt{0.3f, 0.2f, 0.12f, 1};
 }  // namespace hero
+
+// The duel's places: each theme's colours, by time of day (day, dusk) and by place (ruins,
+// jungle, snow); the scenery they share; the far backgrounds (mountains, stepped pyramids,
+// cliffs, towers under a moon).
+namespace theme {
+struct Colours {
+  Color ground, path, stone, foliage, accent;
+  Color skyTop, skyHorizon, fog, ambient, light;
+};
+inline constexpr Colours kSunlitRuins{
+    .ground = {0.86f, 0.74f, 0.5f, 1},
+    .path = {0.74f, 0.64f, 0.48f, 1},
+    .stone = {0.88f, 0.82f, 0.7f, 1},
+    .foliage = {0.45f, 0.6f, 0.3f, 1},
+    .accent = {0.8f, 0.45f, 0.2f, 1},
+    .skyTop = {0.35f, 0.6f, 0.92f, 1},
+    .skyHorizon = {0.95f, 0.88f, 0.75f, 1},
+    .fog = {0.95f, 0.88f, 0.75f, 1},
+    .ambient = {0.55f, 0.5f, 0.45f, 1},
+    .light = {1, 0.95f, 0.82f, 1},
+};
+inline constexpr Colours kJungleTemple{
+    .ground = {0.3f, 0.52f, 0.25f, 1},
+    .path = {0.5f, 0.42f, 0.3f, 1},
+    .stone = {0.55f, 0.6f, 0.5f, 1},
+    .foliage = {0.15f, 0.45f, 0.2f, 1},
+    .accent = {0.85f, 0.7f, 0.2f, 1},
+    .skyTop = {0.3f, 0.55f, 0.5f, 1},
+    .skyHorizon = {0.75f, 0.88f, 0.7f, 1},
+    .fog = {0.62f, 0.78f, 0.6f, 1},
+    .ambient = {0.4f, 0.5f, 0.4f, 1},
+    .light = {0.95f, 1, 0.85f, 1},
+};
+inline constexpr Colours kSnowPass{
+    .ground = {0.92f, 0.94f, 0.98f, 1},
+    .path = {0.7f, 0.74f, 0.8f, 1},
+    .stone = {0.6f, 0.65f, 0.72f, 1},
+    .foliage = {0.2f, 0.38f, 0.32f, 1},
+    .accent = {0.35f, 0.55f, 0.85f, 1},
+    .skyTop = {0.55f, 0.7f, 0.9f, 1},
+    .skyHorizon = {0.9f, 0.93f, 0.98f, 1},
+    .fog = {0.88f, 0.9f, 0.96f, 1},
+    .ambient = {0.6f, 0.62f, 0.7f, 1},
+    .light = {0.95f, 0.97f, 1, 1},
+};
+inline constexpr Colours kRuinsAtDusk{
+    .ground = {0.62f, 0.45f, 0.38f, 1},
+    .path = {0.5f, 0.38f, 0.34f, 1},
+    .stone = {0.7f, 0.58f, 0.55f, 1},
+    .foliage = {0.35f, 0.38f, 0.25f, 1},
+    .accent = {0.95f, 0.5f, 0.25f, 1},
+    .skyTop = {0.25f, 0.18f, 0.4f, 1},
+    .skyHorizon = {0.95f, 0.55f, 0.35f, 1},
+    .fog = {0.8f, 0.5f, 0.4f, 1},
+    .ambient = {0.4f, 0.32f, 0.4f, 1},
+    .light = {1, 0.7f, 0.5f, 1},
+};
+inline constexpr Colours kJungleNight{
+    .ground = {0.16f, 0.3f, 0.2f, 1},
+    .path = {0.3f, 0.26f, 0.22f, 1},
+    .stone = {0.35f, 0.4f, 0.38f, 1},
+    .foliage = {0.08f, 0.28f, 0.15f, 1},
+    .accent = {0.5f, 0.9f, 0.6f, 1},
+    .skyTop = {0.05f, 0.1f, 0.22f, 1},
+    .skyHorizon = {0.2f, 0.35f, 0.35f, 1},
+    .fog = {0.15f, 0.25f, 0.25f, 1},
+    .ambient = {0.25f, 0.3f, 0.4f, 1},
+    .light = {0.6f, 0.7f, 0.95f, 1},
+};
+inline constexpr Colours kSnowDusk{
+    .ground = {0.75f, 0.72f, 0.85f, 1},
+    .path = {0.55f, 0.52f, 0.65f, 1},
+    .stone = {0.5f, 0.48f, 0.6f, 1},
+    .foliage = {0.18f, 0.26f, 0.3f, 1},
+    .accent = {0.95f, 0.6f, 0.45f, 1},
+    .skyTop = {0.3f, 0.3f, 0.55f, 1},
+    .skyHorizon = {0.95f, 0.7f, 0.7f, 1},
+    .fog = {0.8f, 0.7f, 0.8f, 1},
+    .ambient = {0.45f, 0.42f, 0.55f, 1},
+    .light = {1, 0.8f, 0.75f, 1},
+};
+inline constexpr Colours kThemes[2][3] = {{kSunlitRuins, kJungleTemple, kSnowPass},
+                                          {kRuinsAtDusk, kJungleNight, kSnowDusk}};
+inline constexpr Color kTrunk{0.42f, 0.3f, 0.2f, 1}, kSnowCap{0.95f, 0.97f, 1, 1};
+inline constexpr Color kMountain{0.45f, 0.5f, 0.6f, 1}, kPyramid{0.6f, 0.52f, 0.4f, 1},
+    kCliff{0.5f, 0.42f, 0.38f, 1}, kTower{0.35f, 0.32f, 0.45f, 1}, kMoon{0.95f, 0.92f, 0.8f, 1};
+}  // namespace theme
+
+// On the track: the jump pads and their arrows, the end's flag on its pole, the rain.
+namespace track {
+inline constexpr Color kJumpPad{0.95f, 0.55f, 0.15f, 1}, kJumpArrow{1, 0.95f, 0.7f, 1};
+inline constexpr Color kFlagPole{0.85f, 0.85f, 0.9f, 1}, kFlag{0.9f, 0.2f, 0.2f, 1};
+inline constexpr Color kRain{0.75f, 0.8f, 0.95f, 0.6f};
+}  // namespace track
+
+// The shop's house on the track (its walls and roof take the theme's stone and accent).
+namespace shop {
+inline constexpr Color kDoor{0.45f, 0.28f, 0.15f, 1}, kTimber{0.36f, 0.22f, 0.12f, 1},
+    kCounter{0.55f, 0.36f, 0.2f, 1}, kLantern{1, 0.85f, 0.4f, 1};
+inline constexpr Color kSignCoin{1, 0.8f, 0.25f, 1}, kSignStar{0.85f, 0.55f, 0.1f, 1};
+}  // namespace shop
 
 // The weapon room.
 namespace room {

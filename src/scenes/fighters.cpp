@@ -216,13 +216,13 @@ Rig buildRig(eng::Scene& s, SceneObject& root, Color body, Color trim, Color ski
   SceneObject& legL = node(s, &model, "LegL", {-0.17f, 0.88f, 0});
   mesh(s, &legL, "LegLMesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f}, trim);
   mesh(s, &legL, "FootL", Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
-       {0.18f, 0.14f, 0.12f, 1});
+       pal::fighter::kBoot);
   SceneObject& legR = node(s, &model, "LegR", {0.17f, 0.88f, 0});
   mesh(s, &legR, "LegRMesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f}, trim);
   mesh(s, &legR, "FootR", Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
-       {0.18f, 0.14f, 0.12f, 1});
+       pal::fighter::kBoot);
   mesh(s, &model, "Torso", Shape::Box, {0, 1.2f, 0}, {0.62f, 0.66f, 0.36f}, body);
-  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, {0.3f, 0.2f, 0.12f, 1});
+  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, pal::fighter::kBelt);
   r.head = &mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, skin);
   SceneObject& armL = node(s, &model, "ArmL", {-0.41f, 1.46f, 0}, {-20, 0, 0});
   mesh(s, &armL, "ArmLMesh", Shape::Box, {0, -0.3f, 0}, {0.16f, 0.6f, 0.16f}, body);
@@ -251,7 +251,7 @@ SceneObject& blood(eng::Scene& s, SceneObject& parent, Color armour) {
     float r = 0.15f + 0.06f * i;
     mesh(s, &splash, "Drop" + std::to_string(i), Shape::Sphere,
          {r * std::cos(a), 0.1f * std::sin(a * 2), r * std::sin(a)}, Vec3(0.1f + 0.03f * i),
-         {0.75f, 0.05f, 0.08f, 1});
+         pal::fighter::kBlood);
   }
   splash.add<RandomEnableRender>();
   SceneObject& chip = mesh(s, &b, "ArmourChip", Shape::Box, {0.2f, 0.5f, 0}, {0.22f, 0.08f, 0.18f},
@@ -274,7 +274,7 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
   SceneObject& crest = node(s, &helmets, "Crest");
   mesh(s, &crest, "CrestHelm", Shape::Sphere, {0, 1.86f, 0}, {0.41f, 0.27f, 0.41f}, look.trim);
   mesh(s, &crest, "CrestPlume", Shape::Sphere, {0, 2.0f, -0.04f}, {0.1f, 0.2f, 0.46f},
-       {0.75f, 0.16f, 0.12f, 1});
+       pal::fighter::kCrestPlume);
   helmets.add<RandomCharacterDesign>().DesignRandom = true;
   SceneObject& weapon =
       buildWeaponModel(s, rig.hand, boss ? 1 : 2, boss ? 7 : 1 + static_cast<int>(z) % 6);
@@ -291,9 +291,9 @@ SceneObject& buildEnemyFighter(eng::Scene& s, SceneObject& group, const std::str
     SceneObject& shield = node(s, rig.armL, "Shield", {-0.12f, -0.35f, 0.1f}, {0, 0, 90});
     shield.setTag("shield");
     SceneObject& face = mesh(s, &shield, "ShieldFace", Shape::Cylinder, {0, 0, 0},
-                             {0.75f, 0.08f, 0.75f}, {0.75f, 0.6f, 0.25f, 1});
+                             {0.75f, 0.08f, 0.75f}, pal::fighter::kShieldFace);
     mesh(s, &face, "ShieldBoss", Shape::Sphere, {0, 0.6f, 0}, {0.35f, 0.35f, 0.35f},
-         {0.9f, 0.15f, 0.1f, 1});
+         pal::fighter::kShieldBoss);
     auto& body = shield.add<eng::RigidBody>();
     body.isKinematic = true;
     body.mass = 2;
@@ -314,11 +314,13 @@ SceneObject& attackPosition(eng::Scene& s, SceneObject& group, float z) {
   return pos;
 }
 
-const EnemyLook kLooks[3] = {
-    {{0.55f, 0.15f, 0.15f, 1}, {0.3f, 0.3f, 0.32f, 1}, {0.85f, 0.65f, 0.5f, 1}, 1.0f},
-    {{0.2f, 0.35f, 0.2f, 1}, {0.45f, 0.35f, 0.2f, 1}, {0.6f, 0.75f, 0.45f, 1}, 1.05f},
-    {{0.25f, 0.22f, 0.45f, 1}, {0.6f, 0.6f, 0.65f, 1}, {0.75f, 0.6f, 0.55f, 1}, 0.97f},
-};
+EnemyLook lookOf(const pal::fighter::Look& c, float height) {
+  return {c.body, c.trim, c.skin, height};
+}
+
+const EnemyLook kLooks[3] = {lookOf(pal::fighter::kEnemies[0], 1.0f),
+                             lookOf(pal::fighter::kEnemies[1], 1.05f),
+                             lookOf(pal::fighter::kEnemies[2], 0.97f)};
 
 }  // namespace
 
@@ -424,14 +426,11 @@ std::shared_ptr<const eng::AnimatorAsset> enemyAnimator(float scale) {
 SceneObject& buildPlayer(eng::Scene& s) {
   SceneObject& p = node(s, nullptr, "Player");
   p.setTag("jump");
-  Rig rig = buildRig(s, p, {0.2f, 0.4f, 0.75f, 1}, {0.25f, 0.25f, 0.3f, 1}, {0.9f, 0.72f, 0.55f, 1},
-                     1.0f);
-  mesh(s, rig.model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f},
-       {0.85f, 0.7f, 0.25f, 1});
+  Rig rig = buildRig(s, p, pal::hero::kBody, pal::hero::kTrim, pal::hero::kSkin, 1.0f);
+  mesh(s, rig.model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, pal::hero::kGold);
   mesh(s, rig.model, "Plume", Shape::Sphere, {0, 1.98f, -0.04f}, {0.1f, 0.2f, 0.44f},
-       {0.72f, 0.13f, 0.12f, 1});
-  mesh(s, rig.model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f},
-       {0.7f, 0.12f, 0.12f, 1});
+       pal::hero::kPlume);
+  mesh(s, rig.model, "Cape", Shape::Box, {0, 1.1f, -0.22f}, {0.56f, 0.8f, 0.05f}, pal::hero::kCape);
   // The weapon inventory in the hand: one group a category, one model a weapon, all hidden
   // until the level composition shows the equipped one.
   SceneObject& inventory = node(s, rig.hand, "WeaponInventory");
@@ -449,7 +448,7 @@ SceneObject& buildPlayer(eng::Scene& s) {
   auto& anim = p.add<eng::AnimationController>();
   anim.asset = playerAnimator();
   auto& h = p.add<CharacterHandler>();
-  h.Blood = &blood(s, p, {0.85f, 0.7f, 0.25f, 1});
+  h.Blood = &blood(s, p, pal::hero::kGold);
   // The burst of a nicely timed defence.
   SceneObject& burst = node(s, &p, "DefendParticle", {0, 1.3f, 0.6f});
   auto& ps = burst.add<eng::ParticleSystem>();
@@ -463,7 +462,7 @@ SceneObject& buildPlayer(eng::Scene& s) {
   ps.spread = 1.0f;
   ps.gravity = {0, -3, 0};
   ps.boxSize = {0.2f, 0.2f, 0.2f};
-  ps.color = {1, 0.9f, 0.4f, 1};
+  ps.color = pal::fighter::kDefendBurst;
   return p;
 }
 
@@ -483,7 +482,7 @@ SceneObject& buildBoss(eng::Scene& s, float position) {
   SceneObject& root = node(s, nullptr, "BossRoot");
   root.setTag("bos");
   attackPosition(s, root, position);
-  EnemyLook look{{0.35f, 0.1f, 0.1f, 1}, {0.15f, 0.12f, 0.12f, 1}, {0.55f, 0.7f, 0.5f, 1}, 1.3f};
+  EnemyLook look = lookOf(pal::fighter::kBoss, 1.3f);
   buildEnemyFighter(s, root, "Boss", position + track::kEnemyBehindPosition + 0.1f, look, true);
   root.setActive(false);
   return root;

@@ -185,10 +185,10 @@ SceneObject& buildShowcasePlayer(eng::Scene& s, Vec3 at) {
     mesh(s, &leg, "Leg" + n + "Mesh", Shape::Box, {0, -0.42f, 0}, {0.2f, 0.86f, 0.24f},
          pal::hero::kTrim);
     mesh(s, &leg, "Foot" + n, Shape::Box, {0, -0.84f, 0.06f}, {0.22f, 0.08f, 0.34f},
-         pal::hero::kBoot);
+         pal::fighter::kBoot);
   }
   mesh(s, &model, "Torso", Shape::Box, {0, 1.2f, 0}, {0.62f, 0.66f, 0.36f}, pal::hero::kBody);
-  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, pal::hero::kBelt);
+  mesh(s, &model, "Belt", Shape::Box, {0, 0.9f, 0}, {0.64f, 0.1f, 0.38f}, pal::fighter::kBelt);
   mesh(s, &model, "Buckle", Shape::Box, {0, 0.9f, 0.2f}, {0.12f, 0.08f, 0.02f}, pal::hero::kGold);
   mesh(s, &model, "Head", Shape::Sphere, {0, 1.76f, 0}, {0.38f, 0.42f, 0.38f}, pal::hero::kSkin);
   mesh(s, &model, "Helm", Shape::Sphere, {0, 1.84f, 0}, {0.42f, 0.3f, 0.42f}, pal::hero::kGold);
