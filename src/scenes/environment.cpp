@@ -9,10 +9,9 @@ namespace scenes {
 
 namespace {
 
-struct Palette {
+// A theme's colours, and what is not colour: its name, its fog's reach and its kind of scenery.
+struct Palette : pal::theme::Colours {
   const char* name;
-  Color ground, path, stone, foliage, accent;
-  Color skyTop, skyHorizon, fog, ambient, light;
   float fogStart, fogEnd;
   enum Kind { Ruins, Jungle, Snow } kind;
 };
@@ -20,90 +19,12 @@ struct Palette {
 Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 const Palette kThemes[2][3] = {
-    {{"SunlitRuins",
-      {0.86f, 0.74f, 0.5f, 1},
-      {0.74f, 0.64f, 0.48f, 1},
-      {0.88f, 0.82f, 0.7f, 1},
-      {0.45f, 0.6f, 0.3f, 1},
-      {0.8f, 0.45f, 0.2f, 1},
-      {0.35f, 0.6f, 0.92f, 1},
-      {0.95f, 0.88f, 0.75f, 1},
-      {0.95f, 0.88f, 0.75f, 1},
-      {0.55f, 0.5f, 0.45f, 1},
-      {1, 0.95f, 0.82f, 1},
-      30,
-      110,
-      Palette::Ruins},
-     {"JungleTemple",
-      {0.3f, 0.52f, 0.25f, 1},
-      {0.5f, 0.42f, 0.3f, 1},
-      {0.55f, 0.6f, 0.5f, 1},
-      {0.15f, 0.45f, 0.2f, 1},
-      {0.85f, 0.7f, 0.2f, 1},
-      {0.3f, 0.55f, 0.5f, 1},
-      {0.75f, 0.88f, 0.7f, 1},
-      {0.62f, 0.78f, 0.6f, 1},
-      {0.4f, 0.5f, 0.4f, 1},
-      {0.95f, 1, 0.85f, 1},
-      18,
-      80,
-      Palette::Jungle},
-     {"SnowPass",
-      {0.92f, 0.94f, 0.98f, 1},
-      {0.7f, 0.74f, 0.8f, 1},
-      {0.6f, 0.65f, 0.72f, 1},
-      {0.2f, 0.38f, 0.32f, 1},
-      {0.35f, 0.55f, 0.85f, 1},
-      {0.55f, 0.7f, 0.9f, 1},
-      {0.9f, 0.93f, 0.98f, 1},
-      {0.88f, 0.9f, 0.96f, 1},
-      {0.6f, 0.62f, 0.7f, 1},
-      {0.95f, 0.97f, 1, 1},
-      15,
-      70,
-      Palette::Snow}},
-    {{"RuinsAtDusk",
-      {0.62f, 0.45f, 0.38f, 1},
-      {0.5f, 0.38f, 0.34f, 1},
-      {0.7f, 0.58f, 0.55f, 1},
-      {0.35f, 0.38f, 0.25f, 1},
-      {0.95f, 0.5f, 0.25f, 1},
-      {0.25f, 0.18f, 0.4f, 1},
-      {0.95f, 0.55f, 0.35f, 1},
-      {0.8f, 0.5f, 0.4f, 1},
-      {0.4f, 0.32f, 0.4f, 1},
-      {1, 0.7f, 0.5f, 1},
-      25,
-      95,
-      Palette::Ruins},
-     {"JungleNight",
-      {0.16f, 0.3f, 0.2f, 1},
-      {0.3f, 0.26f, 0.22f, 1},
-      {0.35f, 0.4f, 0.38f, 1},
-      {0.08f, 0.28f, 0.15f, 1},
-      {0.5f, 0.9f, 0.6f, 1},
-      {0.05f, 0.1f, 0.22f, 1},
-      {0.2f, 0.35f, 0.35f, 1},
-      {0.15f, 0.25f, 0.25f, 1},
-      {0.25f, 0.3f, 0.4f, 1},
-      {0.6f, 0.7f, 0.95f, 1},
-      12,
-      60,
-      Palette::Jungle},
-     {"SnowDusk",
-      {0.75f, 0.72f, 0.85f, 1},
-      {0.55f, 0.52f, 0.65f, 1},
-      {0.5f, 0.48f, 0.6f, 1},
-      {0.18f, 0.26f, 0.3f, 1},
-      {0.95f, 0.6f, 0.45f, 1},
-      {0.3f, 0.3f, 0.55f, 1},
-      {0.95f, 0.7f, 0.7f, 1},
-      {0.8f, 0.7f, 0.8f, 1},
-      {0.45f, 0.42f, 0.55f, 1},
-      {1, 0.8f, 0.75f, 1},
-      15,
-      70,
-      Palette::Snow}},
+    {{pal::theme::kThemes[0][0], "SunlitRuins", 30, 110, Palette::Ruins},
+     {pal::theme::kThemes[0][1], "JungleTemple", 18, 80, Palette::Jungle},
+     {pal::theme::kThemes[0][2], "SnowPass", 15, 70, Palette::Snow}},
+    {{pal::theme::kThemes[1][0], "RuinsAtDusk", 25, 95, Palette::Ruins},
+     {pal::theme::kThemes[1][1], "JungleNight", 12, 60, Palette::Jungle},
+     {pal::theme::kThemes[1][2], "SnowDusk", 15, 70, Palette::Snow}},
 };
 
 constexpr float kTrackStart = -12, kTrackEnd = track::kEndPoint + 14;
@@ -112,7 +33,7 @@ void tree(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, 
           float size) {
   SceneObject& t = node(s, &parent, name, at);
   mesh(s, &t, "Trunk", Shape::Cylinder, {0, 0.8f * size, 0},
-       {0.25f * size, 1.6f * size, 0.25f * size}, {0.42f, 0.3f, 0.2f, 1});
+       {0.25f * size, 1.6f * size, 0.25f * size}, pal::theme::kTrunk);
   if (p.kind == Palette::Jungle) {
     mesh(s, &t, "Crown", Shape::Sphere, {0, 2.1f * size, 0},
          {1.6f * size, 1.1f * size, 1.6f * size}, p.foliage);
@@ -123,7 +44,7 @@ void tree(eng::Scene& s, SceneObject& parent, const std::string& name, Vec3 at, 
     mesh(s, &t, "Crown", Shape::Cone, {0, 2.0f * size, 0}, {1.4f * size, 1.8f * size, 1.4f * size},
          c);
     mesh(s, &t, "Top", Shape::Cone, {0, 3.0f * size, 0}, {1.0f * size, 1.3f * size, 1.0f * size},
-         p.kind == Palette::Snow ? Color{0.95f, 0.97f, 1, 1} : darker(c, 1.15f));
+         p.kind == Palette::Snow ? pal::theme::kSnowCap : darker(c, 1.15f));
   }
 }
 
@@ -214,16 +135,14 @@ SceneObject& buildShopRoom(eng::Scene& s, SceneObject& slot, Color wall, Color r
   // Door 0 is hung rolled over (its open and shut angles carry a roll of 180 degrees), so its
   // panel is built upside down to stand upright.
   SceneObject& door0 = node(s, &doors, "DoorL", {-1.4f, 0, 0}, {0, 0, 180});
-  mesh(s, &door0, "Panel", Shape::Box, {-0.7f, -1.5f, 0}, {1.4f, 3, 0.15f},
-       {0.45f, 0.28f, 0.15f, 1});
+  mesh(s, &door0, "Panel", Shape::Box, {-0.7f, -1.5f, 0}, {1.4f, 3, 0.15f}, pal::shop::kDoor);
   SceneObject& door1 = node(s, &doors, "DoorR", {1.4f, 0, 0}, {0, 0, 0});
-  mesh(s, &door1, "Panel", Shape::Box, {-0.7f, 1.5f, 0}, {1.4f, 3, 0.15f},
-       {0.45f, 0.28f, 0.15f, 1});
+  mesh(s, &door1, "Panel", Shape::Box, {-0.7f, 1.5f, 0}, {1.4f, 3, 0.15f}, pal::shop::kDoor);
   // A house around the track: the far wall and the far halves of both end walls, the near
   // side left open so the camera sees in (nothing stands between it and the player), a roof whose
   // ridge runs across the track, so its gable and eaves show against the sky. A hanging sign
   // with a coin faces the camera.
-  const Color timber{0.36f, 0.22f, 0.12f, 1}, trim = darker(wall, 0.78f);
+  const Color timber = pal::shop::kTimber, trim = darker(wall, 0.78f);
   mesh(s, &room, "WallL", Shape::Box, {-2.6f, 1.8f, 3}, {0.4f, 3.6f, 6.4f}, wall);
   for (float z : {0.0f, 6.0f}) {
     std::string end = z == 0 ? "Front" : "Back";
@@ -242,13 +161,13 @@ SceneObject& buildShopRoom(eng::Scene& s, SceneObject& slot, Color wall, Color r
   mesh(s, &room, "SignChain", Shape::Box, {2.6f, 3.45f, 1.6f}, {0.04f, 0.4f, 0.04f}, timber);
   mesh(s, &sign, "SignBoard", Shape::Cylinder, {0, 0, 0}, {0.9f, 0.08f, 0.9f}, timber, {0, 0, 90});
   mesh(s, &sign, "SignCoin", Shape::Cylinder, {0.05f, 0, 0}, {0.6f, 0.06f, 0.6f},
-       {1, 0.8f, 0.25f, 1}, {0, 0, 90});
+       pal::shop::kSignCoin, {0, 0, 90});
   mesh(s, &sign, "SignStar", Shape::Cylinder, {0.09f, 0, 0}, {0.26f, 0.04f, 0.26f},
-       {0.85f, 0.55f, 0.1f, 1}, {0, 0, 90});
-  mesh(s, &room, "Counter", Shape::Box, {-1.9f, 0.5f, 3}, {0.8f, 1, 2.4f}, {0.55f, 0.36f, 0.2f, 1});
+       pal::shop::kSignStar, {0, 0, 90});
+  mesh(s, &room, "Counter", Shape::Box, {-1.9f, 0.5f, 3}, {0.8f, 1, 2.4f}, pal::shop::kCounter);
   mesh(s, &room, "CounterTop", Shape::Box, {-1.85f, 1.03f, 3}, {1.0f, 0.08f, 2.6f}, timber);
   mesh(s, &room, "Lantern", Shape::Sphere, {-1.9f, 2.6f, 3}, {0.3f, 0.3f, 0.3f},
-       {1, 0.85f, 0.4f, 1})
+       pal::shop::kLantern)
       .get<eng::MeshRenderer>()
       ->unlit = true;
   equipShopRoom(s, room);
@@ -276,26 +195,26 @@ std::vector<SceneObject*> buildBackgrounds(eng::Scene& s) {
       switch (b) {
         case 0:  // mountains
           mesh(s, &bg, "Peak" + std::to_string(i), Shape::Cone, {0, h / 2, z}, {14, h, 10},
-               {0.45f, 0.5f, 0.6f, 1});
+               pal::theme::kMountain);
           break;
         case 1:  // stepped pyramids
           for (int k = 0; k < 3; ++k)
             mesh(s, &bg, "Step" + std::to_string(i) + "_" + std::to_string(k), Shape::Box,
                  {0, h * 0.15f + k * h * 0.3f, z}, {9 - k * 2.8f, h * 0.3f, 9 - k * 2.8f},
-                 {0.6f, 0.52f, 0.4f, 1});
+                 pal::theme::kPyramid);
           break;
         case 2:  // cliffs
           mesh(s, &bg, "Cliff" + std::to_string(i), Shape::Box, {0, h / 2, z}, {8, h * 1.2f, 9.5f},
-               {0.5f, 0.42f, 0.38f, 1});
+               pal::theme::kCliff);
           break;
         default:  // towers under a big moon
           mesh(s, &bg, "Tower" + std::to_string(i), Shape::Cylinder, {0, h / 2, z}, {2.5f, h, 2.5f},
-               {0.35f, 0.32f, 0.45f, 1});
+               pal::theme::kTower);
           break;
       }
     }
     if (b == 3)
-      mesh(s, &bg, "Moon", Shape::Sphere, {-10, 30, 40}, {12, 12, 12}, {0.95f, 0.92f, 0.8f, 1})
+      mesh(s, &bg, "Moon", Shape::Sphere, {-10, 30, 40}, {12, 12, 12}, pal::theme::kMoon)
           .get<eng::MeshRenderer>()
           ->unlit = true;
     bg.setActive(false);

@@ -64,15 +64,16 @@ void buildGameplay(eng::Scene& s) {
         node(s, nullptr, "JumpPad" + std::to_string(i + 1), {0, 0, track::kJumpPads[i]});
     pad.setTag("JumpPad");
     mesh(s, &pad, "PadTop", Shape::Cylinder, {0, 0.06f, 0}, {1.6f, 0.12f, 1.0f},
-         {0.95f, 0.55f, 0.15f, 1});
-    mesh(s, &pad, "Arrow", Shape::Wedge, {0, 0.16f, 0}, {0.6f, 0.08f, 0.6f}, {1, 0.95f, 0.7f, 1});
+         pal::track::kJumpPad);
+    mesh(s, &pad, "Arrow", Shape::Wedge, {0, 0.16f, 0}, {0.6f, 0.08f, 0.6f},
+         pal::track::kJumpArrow);
     boxTrigger(pad, {2.4f, 1.0f, 1.0f}, {0, 0.5f, 0});
     pad.add<makeJump>();
   }
 
   SceneObject& end = node(s, nullptr, "EndPoint", {0, 0, track::kEndPoint});
-  mesh(s, &end, "Pole", Shape::Cylinder, {-1.8f, 2, 0}, {0.12f, 4, 0.12f}, {0.85f, 0.85f, 0.9f, 1});
-  mesh(s, &end, "Flag", Shape::Box, {-1.3f, 3.5f, 0}, {1.0f, 0.6f, 0.05f}, {0.9f, 0.2f, 0.2f, 1});
+  mesh(s, &end, "Pole", Shape::Cylinder, {-1.8f, 2, 0}, {0.12f, 4, 0.12f}, pal::track::kFlagPole);
+  mesh(s, &end, "Flag", Shape::Box, {-1.3f, 3.5f, 0}, {1.0f, 0.6f, 0.05f}, pal::track::kFlag);
 
   // Rain falls in front of the camera and goes along with it; it plays only when the level
   // draws it.
@@ -88,7 +89,7 @@ void buildGameplay(eng::Scene& s) {
   drops.spread = 0.05f;
   drops.gravity = {0, -4, 0};
   drops.boxSize = {14, 0, 14};
-  drops.color = {0.75f, 0.8f, 0.95f, 0.6f};
+  drops.color = pal::track::kRain;
   drops.stretch = true;
 
   // The level's UI; the shop panel rests out of view below the screen.
