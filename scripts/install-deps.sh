@@ -23,7 +23,7 @@ for arg in "$@"; do
       for p in "${packages[@]}"; do [[ "$window" == *" $p "* ]] || kept+=("$p"); done
       packages=("${kept[@]}")
       ;;
-    --test) packages+=(xvfb xauth) ;;
+    --test) packages+=(xvfb xauth xdotool) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --check-tree) packages=(clang-format git) ;;
     --package)

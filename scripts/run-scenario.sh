@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one scenario script headless on a fresh data folder. A line "# seed: N" in the script
-# picks the seed; "# expect-exit: N" the exit status the run must end with (default 0).
+# picks the seed (else its own "setup seed" line, else 1); "# expect-exit: N" the exit status
+# the run must end with (default 0).
 set -uo pipefail
 bin="$1"
 script="$2"
@@ -8,7 +9,9 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 seed=$(sed -n 's/^# seed: *\([0-9]*\).*/\1/p' "$script" | head -n1)
 want=$(sed -n 's/^# expect-exit: *\([0-9]*\).*/\1/p' "$script" | head -n1)
-"$bin" --headless --script "$script" --data-dir "$dir" --seed "${seed:-1}" --trace "$dir/trace.jsonl"
+seedArgs=()
+[ -n "$seed" ] && seedArgs=(--seed "$seed")
+"$bin" --headless --script "$script" --data-dir "$dir" "${seedArgs[@]}" --trace "$dir/trace.jsonl"
 rc=$?
 if [ "$rc" -ne "${want:-0}" ]; then
   echo "exit status $rc, expected ${want:-0}; trace tail:" >&2

@@ -18,7 +18,8 @@ class GameFixture {
  public:
   explicit GameFixture(uint64_t seed = 1)
       : engine(store, eng::EngineConfig{seed, ""}),
-        runner(engine, app::ScenarioRunner::Hooks{[this] { engine.frame(1.0 / 60, true); }, {}},
+        runner(engine,
+               app::ScenarioRunner::Hooks{[this] { engine.frame(1.0 / 60, true); }, {}, {}, {}},
                60) {
     engine.physics.simulateParticles = false;
     scenes::registerAll(engine.runtime.scenes);

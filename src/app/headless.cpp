@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/recorder.h"
 #include "app/save_report.h"
 #include "app/scenario.h"
 #include "app/session.h"
@@ -17,7 +18,7 @@ int runScriptHeadless(const Options& options) {
     std::cerr << error << '\n';
     return status;
   }
-  auto session = Session::open(options, true, error);
+  auto session = Session::open(options, true, error, {}, &script.setup);
   if (!session) {
     std::cerr << "relic-skirmish: " << error << '\n';
     return 1;
@@ -27,25 +28,47 @@ int runScriptHeadless(const Options& options) {
     std::cerr << error << '\n';
     return 1;
   }
+  Recorder recorder;
+  const bool recording = !options.record.empty();
+  if (recording && !recorder.open(options.record, error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
   eng::Engine& engine = session->engine();
   std::unique_ptr<TraceWriter> trace;
   if (traceOut.stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut.stream());
-  const double step = 1.0 / options.fps;
+  const int fps = options.fpsGiven || !script.setup.fps ? options.fps : *script.setup.fps;
+  const double step = 1.0 / fps;
   ScenarioRunner::Hooks hooks;
-  hooks.frame = [&] { engine.frame(step, true); };
-  ScenarioRunner runner(engine, hooks, options.fps);
+  hooks.frame = [&] {
+    if (recording) recorder.beforeFrame();
+    engine.frame(step, true);
+    if (recording) recorder.afterFrame(step, true);
+  };
+  // A recording's measured frame times, replayed exactly.
+  hooks.step = [&](double delta) {
+    if (recording) recorder.beforeFrame();
+    engine.frame(delta, false);
+    if (recording) recorder.afterFrame(delta, false);
+  };
+  if (recording) hooks.onSetting = [&](const std::string& line) { recorder.setting(line); };
+  ScenarioRunner runner(engine, hooks, fps);
   SaveFailureReport saves(engine, std::cerr);
+  if (recording) recorder.start(engine, session->seed(), fps);
   session->boot();
   auto failure = runner.run(script);
   // A save that failed fails the run, unless the script looked for it.
   const bool unsaved = saves.failures() > 0 && !runner.saveFailureExpected();
   if (trace) trace->writeEnd();
   trace.reset();
-  std::string traceError;
+  std::string traceError, recordError;
   const bool traceWritten = traceOut.finish(traceError);
+  if (recording) recorder.finish(failure);
+  const bool recorded = recorder.close(recordError);
   if (failure) std::cerr << *failure << '\n';
   if (!traceWritten) std::cerr << traceError << '\n';
-  return failure || !traceWritten || unsaved ? 1 : 0;
+  if (!recorded) std::cerr << recordError << '\n';
+  return failure || !traceWritten || !recorded || unsaved ? 1 : 0;
 }
 
 int runHeadlessStart(const Options& options) {

@@ -30,6 +30,7 @@ std::string usage() {
          "  --headless         run without a window\n"
          "  --script FILE      play a scenario script\n"
          "  --trace FILE       write the run's trace (- for standard output)\n"
+         "  --record FILE      write the run as a scenario that replays it headless\n"
          "  --fps N            frames a second of a scripted run (default 60)\n"
          "  --autoplay N       let a bot play N levels\n"
          "  --skill S          the bot's timing skill, 0 to 1 (default 0.7)\n"
@@ -86,9 +87,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--fps") {
       if (!value(v) || !parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
         return fail("--fps needs an integer from 1 to 1000");
+      o.fpsGiven = true;
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
       scriptGiven = true;
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
     } else if (a == "--trace") {
       if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file or -");
     } else if (a == "--autoplay") {
@@ -114,6 +118,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (storeGiven + scriptGiven + autoplayGiven > 1)
     return fail("choose one of store, --script and --autoplay");
+  if (!o.record.empty() && (storeGiven || autoplayGiven || (o.headless && !scriptGiven)))
+    return fail("--record records a game in the window or a scripted run");
   if (storeGiven) {
     o.mode = Options::Mode::Store;
   } else if (scriptGiven) {

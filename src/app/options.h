@@ -15,8 +15,10 @@ struct Options {
   std::string dataDir;  // empty: the default folder
   std::optional<uint64_t> seed;
   int fps = 60;
+  bool fpsGiven = false;
   std::string script;
-  std::string trace;  // "-" for standard output
+  std::string trace;   // "-" for standard output
+  std::string record;  // empty: the run is not recorded
   int autoplayLevels = 0;
   float skill = 0.7f;
   std::string adAppId;  // empty: the build's default

@@ -47,6 +47,15 @@ std::string timeOutOfBounds(const std::string& what, const std::string& word) {
 
 bool parseInt32(const std::string& s, int32_t& out) { return parseInteger(s, out); }
 
+// A finite number, the whole word.
+bool parseReal(const std::string& s, double& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  auto [p, ec] = std::from_chars(b, e, out);
+  return b != e && ec == std::errc() && p == e && std::isfinite(out);
+}
+
 // The value of a store key as the scripts write it: integers in decimal, strings as they are.
 std::string storeValueText(eng::ProgressStore& store, const data::KeyInfo& key) {
   if (key.kind == eng::StoreKind::Int) return std::to_string(store.getInt(std::string(key.name)));
@@ -91,6 +100,11 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
       {"sound", K::Sound, 1, 1},
       {"sound-count", K::SoundCount, 2, 2},
       {"save-failed", K::SaveFailed, 0, 0},
+      {"camera-position", K::CameraPosition, 4, 4},
+      {"camera-target", K::CameraTarget, 4, 4},
+      {"position", K::Position, 5, 5},
+      {"time-scale", K::TimeScale, 1, 1},
+      {"analytics-check", K::AnalyticsCheck, 1, 1},
   };
   for (const Form& f : forms) {
     if (name != f.name) continue;
@@ -115,6 +129,21 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
       int32_t v;
       if (!parseInt32(rest[1], v) || v < 0) return "sound-count takes a count";
     }
+    if (f.kind == K::CameraPosition || f.kind == K::CameraTarget || f.kind == K::Position ||
+        f.kind == K::TimeScale) {
+      // X Y Z and a tolerance (after the object's name for position), or the scale alone.
+      const size_t first = f.kind == K::Position ? 1 : 0;
+      for (size_t k = first; k < rest.size(); ++k) {
+        double v = 0;
+        if (!parseReal(rest[k], v)) return std::string(f.name) + " takes numbers, not " + rest[k];
+        c.numbers.push_back(v);
+      }
+      if (f.kind != K::TimeScale && c.numbers.back() < 0)
+        return std::string(f.name) + ": the tolerance is not negative";
+    }
+    if (f.kind == K::AnalyticsCheck && rest[0] != "pending" && rest[0] != "available" &&
+        rest[0] != "unavailable" && rest[0] != "error")
+      return "analytics-check takes pending, available, unavailable or error";
     if (f.kind == K::Event)
       for (size_t k = 1; k < rest.size(); ++k)
         if (rest[k].find('=') == std::string::npos)
@@ -124,7 +153,126 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
   return "unknown condition " + name;
 }
 
+// Numbers in messages and recordings: the shortest text that reads back as the same value.
+std::string realText(double v) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, p);
+}
+
+std::string vecText(eng::Vec3 v) {
+  return realText(v.x) + " " + realText(v.y) + " " + realText(v.z);
+}
+
+void setAds(eng::AdSettings& ads, const std::string& what, const std::string& v) {
+  if (what == "ready") ads.fill = v == "on";
+  if (what == "init") ads.initSucceeds = v == "on";
+  if (what == "result")
+    ads.outcome = v == "finished"  ? eng::AdResult::Finished
+                  : v == "skipped" ? eng::AdResult::Skipped
+                                   : eng::AdResult::Failed;
+}
+
+eng::DependencyStatus dependencyStatus(const std::string& v) {
+  return v == "available"     ? eng::DependencyStatus::Available
+         : v == "unavailable" ? eng::DependencyStatus::Unavailable
+                              : eng::DependencyStatus::CheckFailed;
+}
+
+std::string parseSetup(const std::vector<std::string>& w, Setup& setup) {
+  const std::string what = w.size() > 1 ? w[1] : "";
+  if (what == "seed") {
+    uint64_t seed = 0;
+    if (w.size() != 3 || !parseInteger(w[2], seed))
+      return "setup seed takes a non-negative integer";
+    setup.seed = seed;
+  } else if (what == "fps") {
+    int32_t fps = 0;
+    if (w.size() != 3 || !parseInt32(w[2], fps) || fps < 1 || fps > 1000)
+      return "setup fps takes an integer from 1 to 1000";
+    setup.fps = fps;
+  } else if (what == "analytics") {
+    if (w.size() == 3 && w[2] == "hold") {
+      setup.analyticsHeld = true;
+    } else if (w.size() == 4 && w[2] == "deps" &&
+               (w[3] == "available" || w[3] == "unavailable" || w[3] == "error")) {
+      setup.analyticsDeps = w[3];
+    } else {
+      return "setup analytics takes: deps available|unavailable|error, or hold";
+    }
+  } else if (what == "ads") {
+    if (w.size() == 4 && w[2] == "interactive") {
+      double seconds = 0;
+      if (parseTime(w[3], seconds) != TimeWord::Ok)
+        return "setup ads interactive takes the ad's length in seconds";
+      setup.interactiveAdSeconds = seconds;
+    } else if (w.size() == 4 && ((w[2] == "ready" && (w[3] == "on" || w[3] == "off")) ||
+                                 (w[2] == "init" && (w[3] == "on" || w[3] == "off")) ||
+                                 (w[2] == "result" &&
+                                  (w[3] == "finished" || w[3] == "skipped" || w[3] == "failed")))) {
+      setup.ads.emplace_back(w[2], w[3]);
+    } else {
+      return "setup ads takes: ready on|off, init on|off, result finished|skipped|failed, or "
+             "interactive SECONDS";
+    }
+  } else if (what == "store") {
+    if (w.size() == 3 && w[2] == "fresh") {
+      setup.freshStore = true;
+    } else if (w.size() == 4) {
+      const data::KeyInfo* key = data::findKey(w[2]);
+      if (!key) return "unknown store key " + w[2];
+      int32_t v;
+      if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
+        return "store key " + w[2] + " takes an integer";
+      setup.freshStore = true;
+      setup.store.emplace_back(w[2], w[3]);
+    } else {
+      return "setup store takes: fresh, or KEY VALUE";
+    }
+  } else if (what == "screen") {
+    int32_t width = 0, height = 0;
+    if (w.size() != 4 || !parseInt32(w[2], width) || !parseInt32(w[3], height) || width < 1 ||
+        height < 1 || width > 65536 || height > 65536)
+      return "setup screen takes a width and a height in pixels";
+    setup.screen = {width, height};
+  } else {
+    return "setup takes seed, fps, analytics, ads, store or screen";
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string quoteWord(const std::string& word) {
+  bool plain = !word.empty() && word[0] != '#';
+  for (char ch : word)
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '"' || ch == '\\' || ch == '\n')
+      plain = false;
+  if (plain) return word;
+  std::string out = "\"";
+  for (char ch : word) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+std::string numberText(double v) { return realText(v); }
+
+void applySetup(const Setup& setup, eng::Engine& engine) {
+  if (setup.analyticsDeps)
+    engine.analytics.settings.dependencyOutcome = dependencyStatus(*setup.analyticsDeps);
+  if (setup.analyticsHeld) engine.analytics.settings.arrival = eng::CheckArrival::WhenAllowed;
+  for (const auto& [what, v] : setup.ads) setAds(engine.ads.settings, what, v);
+  if (setup.interactiveAdSeconds) {
+    engine.ads.settings.interactive = true;
+    engine.ads.settings.adSeconds = *setup.interactiveAdSeconds;
+  }
+  if (setup.screen) {
+    engine.runtime.screen.width = setup.screen->first;
+    engine.runtime.screen.height = setup.screen->second;
+  }
+}
 
 bool splitWords(const std::string& line, std::vector<std::string>& words) {
   words.clear();
@@ -161,6 +309,7 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
                                        Script& out) {
   out.file = file;
   out.commands.clear();
+  out.setup = Setup{};
   // An editor's byte-order mark is not part of the first line.
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
   std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
@@ -179,6 +328,13 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
     c.line = lineNo;
     const std::string& cmd = w[0];
     using K = Command::Kind;
+    if (cmd == "setup") {
+      // Read before boot, so only before the commands that run after it.
+      if (!out.commands.empty()) return err("setup lines come before the first command");
+      std::string e = parseSetup(w, out.setup);
+      if (!e.empty()) return err(e);
+      continue;
+    }
     if (cmd == "wait") {
       c.kind = K::Wait;
       TimeWord t = w.size() == 2 ? parseTime(w[1], c.seconds) : TimeWord::NotANumber;
@@ -257,6 +413,43 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
       c.kind = K::Screenshot;
       if (w.size() != 2) return err("screenshot takes a file name");
       c.args = {w[1]};
+    } else if (cmd == "step") {
+      c.kind = K::Step;
+      // A measured frame time, as the window's loop caps it; never a jump past a second.
+      if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 1)
+        return err("step takes a frame time from 0 to 1 second");
+    } else if (cmd == "tick") {
+      c.kind = K::Tick;
+      int32_t n = 0;
+      if (w.size() != 2 || !parseInt32(w[1], n) || n < 1 || n > 86400 * 1000)
+        return err("tick takes a number of frames");
+      c.count = n;
+    } else if (cmd == "press") {
+      c.kind = K::Press;
+      double x = 0, y = 0, t = 0;
+      if (w.size() != 4 || !parseReal(w[1], x) || !parseReal(w[2], y) || !parseReal(w[3], t) ||
+          std::abs(x) > 1e9 || std::abs(y) > 1e9 || t < 0 || t > kMaxScriptSeconds * 1000)
+        return err("press takes X Y and the press's time");
+      c.numbers = {x, y, t};
+    } else if (cmd == "ad-close") {
+      c.kind = K::AdClose;
+      if (w.size() != 2 || (w[1] != "finished" && w[1] != "skipped"))
+        return err("ad-close takes finished or skipped");
+      c.args = {w[1]};
+    } else if (cmd == "analytics-arrive") {
+      c.kind = K::AnalyticsArrive;
+      if (w.size() != 1) return err("analytics-arrive takes nothing");
+    } else if (cmd == "screen") {
+      c.kind = K::Screen;
+      int32_t width = 0, height = 0;
+      if (w.size() != 3 || !parseInt32(w[1], width) || !parseInt32(w[2], height) || width < 1 ||
+          height < 1 || width > 65536 || height > 65536)
+        return err("screen takes a width and a height in pixels");
+      c.numbers = {static_cast<double>(width), static_cast<double>(height)};
+    } else if (cmd == "time-scale") {
+      c.kind = K::SetTimeScale;
+      if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 100)
+        return err("time-scale takes a scale from 0 to 100");
     } else {
       return err("unknown command " + cmd);
     }
@@ -434,6 +627,51 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
       r = saveFailures_ > 0;
       if (!r) say("no save has failed");
       break;
+    case K::CameraPosition:
+    case K::CameraTarget:
+    case K::Position: {
+      eng::SceneObject* o = nullptr;
+      if (scene)
+        o = c.kind == K::Position ? scene->find(c.args[0]) : scene->findWithTag("MainCamera");
+      if (!o) {
+        say(c.kind == K::Position ? c.args[0] + " is not active" : "no camera is active");
+        break;
+      }
+      const eng::Vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
+                           static_cast<float>(c.numbers[2]));
+      const double tolerance = c.numbers[3];
+      eng::Vec3 found = o->transform().position();
+      if (c.kind == K::CameraTarget) {
+        // The point on the camera's line of sight as far away as the point asked for.
+        const float distance = glm::length(want - found);
+        found += o->transform().forward() * distance;
+      }
+      r = glm::length(found - want) <= tolerance;
+      if (!r)
+        say((c.kind == K::CameraPosition ? std::string("the camera is at ")
+             : c.kind == K::CameraTarget ? std::string("the camera looks at ")
+                                         : c.args[0] + " is at ") +
+            vecText(found));
+      break;
+    }
+    case K::TimeScale: {
+      const float scale = engine_.runtime.clock.timeScale();
+      r = std::abs(scale - c.numbers[0]) <= 1e-6;
+      if (!r) say("the time scale is " + realText(scale));
+      break;
+    }
+    case K::AnalyticsCheck: {
+      const eng::DependencyCheck* check = engine_.analytics.lastCheck();
+      const std::string status = !check                 ? "not started"
+                                 : !check->isComplete() ? "pending"
+                                 : check->status() == eng::DependencyStatus::Available ? "available"
+                                 : check->status() == eng::DependencyStatus::Unavailable
+                                     ? "unavailable"
+                                     : "error";
+      r = status == c.args[0];
+      if (!r) say("the analytics check is " + status);
+      break;
+    }
   }
   if (c.negate) {
     r = !r;
@@ -511,34 +749,53 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
       } else {
         engine_.store.setString(c.args[0], c.args[1]);
       }
+      if (hooks_.onSetting)
+        hooks_.onSetting("store set " + quoteWord(c.args[0]) + " " + quoteWord(c.args[1]));
       return std::nullopt;
     }
-    case K::Ads: {
-      eng::AdSettings& ads = engine_.ads.settings;
-      const std::string& what = c.args[0];
-      const std::string& v = c.args[1];
-      if (what == "ready") ads.fill = v == "on";
-      if (what == "init") ads.initSucceeds = v == "on";
-      if (what == "result")
-        ads.outcome = v == "finished"  ? eng::AdResult::Finished
-                      : v == "skipped" ? eng::AdResult::Skipped
-                                       : eng::AdResult::Failed;
+    case K::Ads:
+      setAds(engine_.ads.settings, c.args[0], c.args[1]);
+      if (hooks_.onSetting) hooks_.onSetting("ads " + c.args[0] + " " + c.args[1]);
       return std::nullopt;
-    }
-    case K::Analytics: {
-      const std::string& v = c.args[0];
-      engine_.analytics.settings.dependencyOutcome =
-          v == "available"     ? eng::DependencyStatus::Available
-          : v == "unavailable" ? eng::DependencyStatus::Unavailable
-                               : eng::DependencyStatus::CheckFailed;
+    case K::Analytics:
+      engine_.analytics.settings.dependencyOutcome = dependencyStatus(c.args[0]);
+      if (hooks_.onSetting) hooks_.onSetting("analytics deps " + c.args[0]);
       return std::nullopt;
-    }
     case K::Expect: {
       std::string why;
       if (!holds(c.condition, &why)) return "expectation failed: " + why;
       noteExpected(c.condition);
       return std::nullopt;
     }
+    case K::Step:
+      if (hooks_.step)
+        hooks_.step(c.seconds);
+      else
+        hooks_.frame();
+      return std::nullopt;
+    case K::Tick:
+      for (long i = 0; i < c.count; ++i) hooks_.frame();
+      return std::nullopt;
+    case K::Press:
+      engine_.runtime.input.queuePress(
+          eng::Vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])),
+          c.numbers[2]);
+      return std::nullopt;
+    case K::AdClose:
+      if (!engine_.ads.showing()) return std::string("no ad is showing");
+      engine_.ads.finishShowing(c.args[0] == "finished" ? eng::AdResult::Finished
+                                                        : eng::AdResult::Skipped);
+      return std::nullopt;
+    case K::AnalyticsArrive:
+      engine_.analytics.allowArrival();
+      return std::nullopt;
+    case K::Screen:
+      engine_.runtime.screen.width = static_cast<int>(c.numbers[0]);
+      engine_.runtime.screen.height = static_cast<int>(c.numbers[1]);
+      return std::nullopt;
+    case K::SetTimeScale:
+      engine_.runtime.clock.setTimeScale(static_cast<float>(c.seconds));
+      return std::nullopt;
     case K::Screenshot:
       if (hooks_.screenshot) return hooks_.screenshot(c.args[0]);
       // Passing without a picture would look like a picture was taken.

@@ -27,11 +27,17 @@ struct Condition {
     Event,
     Sound,
     SoundCount,
-    SaveFailed
+    SaveFailed,
+    CameraPosition,
+    CameraTarget,
+    Position,
+    TimeScale,
+    AnalyticsCheck
   };
   Kind kind = Kind::Scene;
   bool negate = false;
   std::vector<std::string> args;
+  std::vector<double> numbers;  // the numeric arguments, read once (x y z tolerance, ...)
 };
 
 struct Command {
@@ -45,17 +51,49 @@ struct Command {
     Ads,
     Analytics,
     Expect,
-    Screenshot
+    Screenshot,
+    // The lines of a recording: what a played run met, replayed exactly.
+    Step,             // step DT: one frame whose clock advances by the measured DT
+    Tick,             // tick N: N frames at the run's fixed step
+    Press,            // press X Y T: a press for the next frame at screen X Y, stamped T
+    AdClose,          // ad-close finished|skipped: the player ended the ad on screen
+    AnalyticsArrive,  // analytics-arrive: the next frame the start-up check arrives
+    Screen,           // screen W H: the window's size from the next frame on
+    SetTimeScale      // time-scale S: the front end set the time scale (a pause)
   };
   Kind kind = Kind::Wait;
   int line = 0;
   double seconds = 0;
+  long count = 0;
+  std::vector<double> numbers;
   std::vector<std::string> args;
   Condition condition;
 };
 
+// What a run sets before boot: the header lines (`setup ...`) at the top of a script, before
+// its first command. A recording starts with them; a scenario uses them for what must be
+// chosen before the game starts (the analytics outcome of the start-up check).
+struct Setup {
+  std::optional<uint64_t> seed;
+  std::optional<int> fps;
+  std::optional<std::string> analyticsDeps;  // available, unavailable or error
+  bool analyticsHeld = false;                // checks arrive only at analytics-arrive lines
+  std::vector<std::pair<std::string, std::string>> ads;  // as the ads command: ready on, ...
+  std::optional<double> interactiveAdSeconds;            // ads stay up until an ad-close line
+  // The run starts from exactly these values, in a store of its own (the data folder's store
+  // is not touched): a replay must start where the recording started.
+  bool freshStore = false;
+  std::vector<std::pair<std::string, std::string>> store;
+  std::optional<std::pair<int, int>> screen;
+  bool empty() const {
+    return !seed && !fps && !analyticsDeps && !analyticsHeld && ads.empty() &&
+           !interactiveAdSeconds && !freshStore && !screen;
+  }
+};
+
 struct Script {
   std::string file;
+  Setup setup;
   std::vector<Command> commands;
 };
 
@@ -63,6 +101,15 @@ struct Script {
 inline constexpr double kMaxScriptSeconds = 86400;
 // The largest script file read (a recording of a long session stays well inside it).
 inline constexpr size_t kMaxScriptBytes = 8 * 1024 * 1024;
+
+// A word as a script writes it: in double quotes when it holds spaces, quotes or backslashes.
+std::string quoteWord(const std::string& word);
+// A number as scripts and recordings write it: the shortest text that reads back exactly.
+std::string numberText(double v);
+
+// The setup's settings of the engine (analytics, ads, screen), before boot. The seed, the fps
+// and the starting store are the session's.
+void applySetup(const Setup& setup, eng::Engine& engine);
 
 // Splits a line into words; a word in double quotes may hold spaces (\" and \\ escape).
 // Returns false on an unterminated quote.
@@ -85,6 +132,10 @@ class ScenarioRunner {
   struct Hooks {
     std::function<void()> frame;                                               // runs one frame
     std::function<std::optional<std::string>(const std::string&)> screenshot;  // error text
+    std::function<void(double delta)> step;  // one frame advancing by a measured delta
+    // Told of each line that changes the run from outside the game (store set, ads, analytics),
+    // as it runs, with its text: a recording writes it down.
+    std::function<void(const std::string& line)> onSetting;
   };
   ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps);
   ~ScenarioRunner();

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "app/data_dir.h"
+#include "app/numbers.h"
+#include "data/keys.h"
 #include "data/scene_names.h"
 #include "platform/store/commit_watch.h"
 #include "scenes/scenes.h"
@@ -12,41 +14,64 @@
 namespace app {
 
 std::unique_ptr<Session> Session::open(const Options& options, bool headless, std::string& error,
-                                       std::function<void()> afterCommit) {
+                                       std::function<void()> afterCommit, const Setup* setup) {
   std::unique_ptr<Session> s(new Session());
-  auto dir = prepareDataDir(options.dataDir);
-  if (!dir.error.empty()) {
-    error = dir.error;
+  if (setup && setup->freshStore) {
+    // Written before the engine exists, so the starting values are no writes of the run.
+    auto store = std::make_unique<eng::MemoryStore>();
+    for (const auto& [key, value] : setup->store) {
+      const data::KeyInfo* k = data::findKey(key);
+      int32_t v = 0;
+      if (k && k->kind == eng::StoreKind::Int && parseInteger(value, v))
+        store->setInt(key, v);
+      else
+        store->setString(key, value);
+    }
+    s->store_ = std::move(store);
+  } else if (!openFolder(*s, options, error)) {
     return nullptr;
   }
-  s->dataDir_ = dir.path;
-  auto locked = lockDataDir(s->dataDir_);
-  if (!locked.lock) {
-    error = locked.error;
-    return nullptr;
-  }
-  s->lock_ = std::move(locked.lock);
-  auto opened = openProgressStore(s->dataDir_);
-  if (!opened.store) {
-    error = opened.error;
-    return nullptr;
-  }
-  for (const auto& w : opened.warnings) std::cerr << "warning: " << w << '\n';
-  s->store_ = std::move(opened.store);
   if (afterCommit) s->store_ = eng::watchCommits(std::move(s->store_), std::move(afterCommit));
 
   uint64_t seed =
-      options.seed ? *options.seed
+      options.seed           ? *options.seed
+      : setup && setup->seed ? *setup->seed
       : headless
           ? 1
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  s->seed_ = seed;
   s->engine_ = std::make_unique<eng::Engine>(*s->store_, eng::EngineConfig{seed, s->dataDir_});
   s->engine_->physics.simulateParticles = !headless;
   s->engine_->runtime.cues.setMutedForRun(options.mute);
   if (!options.adAppId.empty()) AdConfig::appId = options.adAppId;
   if (options.adTestMode) AdConfig::testMode = *options.adTestMode;
   scenes::registerAll(s->engine_->runtime.scenes);
+  if (setup) applySetup(*setup, *s->engine_);
   return s;
+}
+
+bool Session::openFolder(Session& session, const Options& options, std::string& error) {
+  Session* s = &session;
+  auto dir = prepareDataDir(options.dataDir);
+  if (!dir.error.empty()) {
+    error = dir.error;
+    return false;
+  }
+  s->dataDir_ = dir.path;
+  auto locked = lockDataDir(s->dataDir_);
+  if (!locked.lock) {
+    error = locked.error;
+    return false;
+  }
+  s->lock_ = std::move(locked.lock);
+  auto opened = openProgressStore(s->dataDir_);
+  if (!opened.store) {
+    error = opened.error;
+    return false;
+  }
+  for (const auto& w : opened.warnings) std::cerr << "warning: " << w << '\n';
+  s->store_ = std::move(opened.store);
+  return true;
 }
 
 Session::~Session() {

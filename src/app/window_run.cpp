@@ -10,6 +10,7 @@
 
 #include "app/game_probe.h"
 #include "app/page_status.h"
+#include "app/recorder.h"
 #include "app/save_report.h"
 #include "app/scenario.h"
 #include "app/session.h"
@@ -86,11 +87,11 @@ int runWindow(const Options& options) {
 
   // A scripted run repeats like a headless one: the same default seed, the same fixed step.
   Options o = options;
-  if (scripted && !o.seed) o.seed = 1;
+  if (scripted && !o.seed && !script.setup.seed) o.seed = 1;
   // In a page every landed write is copied to the browser's storage at once.
   std::function<void()> afterCommit;
   if (render::page::inPage()) afterCommit = render::page::persist;
-  auto session = Session::open(o, false, error, afterCommit);
+  auto session = Session::open(o, false, error, afterCommit, scripted ? &script.setup : nullptr);
   if (!session) {
     std::cerr << "relic-skirmish: " << error << '\n';
     // A second copy, a data folder that cannot be used: the player sees why the game stops. A
@@ -99,9 +100,10 @@ int runWindow(const Options& options) {
     return 1;
   }
   eng::Engine& engine = session->engine();
+  const int fps = options.fpsGiven || !script.setup.fps ? options.fps : *script.setup.fps;
 
   render::LoopConfig lc;
-  lc.fps = options.fps;
+  lc.fps = fps;
   lc.paced = !timing && !render::hostPacesFrames();
   auto loop = std::make_unique<render::FrameLoop>(*frontend, engine, lc);
   render::BenchReport report;
@@ -110,10 +112,47 @@ int runWindow(const Options& options) {
       if (report.firstFrameEpochNs == 0 || probe::raisedBar()) report.frame(ms);
     };
 
+  // The trace, whether the game is played by hand or by a script.
+  auto traceOut = std::make_unique<TraceOutput>();
+  if (!traceOut->open(options.trace, error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  std::unique_ptr<TraceWriter> trace;
+  if (traceOut->stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut->stream());
+  auto recorder = std::make_unique<Recorder>();
+  const bool recording = !options.record.empty();
+  if (recording && !recorder->open(options.record, error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  if (recording) {
+    Recorder* r = recorder.get();
+    loop->beforeEngineFrame = [r] { r->beforeFrame(); };
+    loop->afterEngineFrame = [r](double delta, bool fixed) { r->afterFrame(delta, fixed); };
+  }
+  // Ends the run: the trace's last record, the recording's expect lines, and every output
+  // checked.
+  auto finish = [](std::unique_ptr<TraceWriter>& trace, TraceOutput& traceOut, Recorder& recorder,
+                   const std::optional<std::string>& failure, bool failed) {
+    if (trace) trace->writeEnd();
+    trace.reset();
+    std::string traceError, recordError;
+    const bool traceWritten = traceOut.finish(traceError);
+    recorder.finish(failure);
+    const bool recorded = recorder.close(recordError);
+    if (failure) std::cerr << *failure << '\n';
+    if (!traceWritten) std::cerr << traceError << '\n';
+    if (!recorded) std::cerr << recordError << '\n';
+    return failed || failure || !traceWritten || !recorded ? 1 : 0;
+  };
+
   if (!scripted) {
     // The player watches the ads: each stays up until closed or skipped on screen.
     engine.ads.settings.interactive = true;
     engine.ads.settings.adSeconds = 5;
+    // The start-up check arrives at a frame's start, so a recording can say which.
+    engine.analytics.settings.arrival = eng::CheckArrival::AtFrameStart;
     // The run owns what the frames use: a page keeps calling the frame after this returns.
     // Released in the reverse order: the report first, the window last.
     struct Play {
@@ -121,6 +160,9 @@ int runWindow(const Options& options) {
       std::unique_ptr<Session> session;
       std::unique_ptr<render::FrameLoop> loop;
       std::unique_ptr<SaveFailureReport> saves;
+      std::unique_ptr<TraceOutput> traceOut;
+      std::unique_ptr<TraceWriter> trace;
+      std::unique_ptr<Recorder> recorder;
       int status = 0;
     };
     auto play = std::make_shared<Play>();
@@ -128,6 +170,10 @@ int runWindow(const Options& options) {
     play->session = std::move(session);
     play->loop = std::move(loop);
     play->saves = std::make_unique<SaveFailureReport>(engine, std::cerr);
+    play->traceOut = std::move(traceOut);
+    play->trace = std::move(trace);
+    play->recorder = std::move(recorder);
+    if (recording) play->recorder->start(engine, play->session->seed(), fps);
     render::Frontend* shown = play->frontend.get();
     play->saves->onNotice = [shown](const std::string& notice) { shown->showNotice(notice, 4); };
     if (render::page::inPage()) {
@@ -139,44 +185,33 @@ int runWindow(const Options& options) {
       play->loop->playFrame();
       if (!play->frontend->closeRequested()) return true;
       // The last save point: what a failure left in memory gets one more try before the end.
-      if (!play->session->store().saveUnsaved()) {
-        std::cerr << "relic-skirmish: progress since the failed save is lost\n";
-        play->status = 1;
-      }
+      bool lost = !play->session->store().saveUnsaved();
+      if (lost) std::cerr << "relic-skirmish: progress since the failed save is lost\n";
+      play->status = finish(play->trace, *play->traceOut, *play->recorder, std::nullopt, lost);
       return false;
     });
     return play->status;
   }
 
-  TraceOutput traceOut;
-  if (!traceOut.open(options.trace, error)) {
-    std::cerr << error << '\n';
-    return 1;
-  }
-  std::unique_ptr<TraceWriter> trace;
-  if (traceOut.stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut.stream());
   ScenarioRunner::Hooks hooks;
   hooks.frame = [&] { loop->scriptedFrame(); };
+  hooks.step = [&](double delta) { loop->scriptedFrame(delta); };
   hooks.screenshot = [&](const std::string& path) { return frontend->screenshot(engine, path); };
-  ScenarioRunner runner(engine, hooks, options.fps);
+  if (recording) hooks.onSetting = [&](const std::string& line) { recorder->setting(line); };
+  ScenarioRunner runner(engine, hooks, fps);
   SaveFailureReport saves(engine, std::cerr);
   saves.onNotice = [&](const std::string& notice) { frontend->showNotice(notice, 4); };
+  if (recording) recorder->start(engine, session->seed(), fps);
   session->boot();
   auto failure = runner.run(script);
   // A save that failed fails the run, unless the script looked for it.
   const bool unsaved = saves.failures() > 0 && !runner.saveFailureExpected();
-  if (trace) trace->writeEnd();
-  trace.reset();
-  std::string traceError;
-  const bool traceWritten = traceOut.finish(traceError);
   if (timing) {
     // The first frame's record is the start-up figure, not a duel frame.
     if (!report.frameMs.empty()) report.frameMs.erase(report.frameMs.begin());
     render::printBenchReport("game", report, std::cout);
   }
-  if (failure) std::cerr << *failure << '\n';
-  if (!traceWritten) std::cerr << traceError << '\n';
-  return failure || !traceWritten || unsaved ? 1 : 0;
+  return finish(trace, *traceOut, *recorder, failure, unsaved);
 }
 
 #endif

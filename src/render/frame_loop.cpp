@@ -16,20 +16,27 @@ void FrameLoop::playFrame() {
   double delta = std::min(now - lastWall_, config_.maxDelta);
   frontend_.pollEvents(engine_, lastWall_, delta);
   lastWall_ = now;
-  engine_.frame(delta, false);
+  engineFrame(delta, false);
   drawAndPace(now);
 }
 
-void FrameLoop::scriptedFrame() {
+void FrameLoop::scriptedFrame(std::optional<double> delta) {
   double now = wallClock();
+  const double step = delta.value_or(1.0 / config_.fps);
   if (frontend_.closeRequested()) {
-    engine_.frame(1.0 / config_.fps, true);
+    engineFrame(step, !delta);
     return;
   }
-  frontend_.pollEvents(engine_, lastWall_, 1.0 / config_.fps);
+  frontend_.pollEvents(engine_, lastWall_, step);
   lastWall_ = now;
-  engine_.frame(1.0 / config_.fps, true);
+  engineFrame(step, !delta);
   drawAndPace(now);
+}
+
+void FrameLoop::engineFrame(double delta, bool fixed) {
+  if (beforeEngineFrame) beforeEngineFrame();
+  engine_.frame(delta, fixed);
+  if (afterEngineFrame) afterEngineFrame(delta, fixed);
 }
 
 void FrameLoop::drawAndPace(double frameStart) {

@@ -2,6 +2,7 @@
 // The frame loop of a window run: time, events, the engine's frame (steps 1 to 11), drawing
 // (step 12) and pacing to the frame rate.
 #include <functional>
+#include <optional>
 
 #include "platform/engine/engine.h"
 #include "render/frontend.h"
@@ -24,8 +25,14 @@ class FrameLoop {
   void playFrame();
   // A frame of a scripted run: the clock advances by exactly 1 / fps, as in a headless run,
   // so the run repeats; the picture is still paced to the frame rate. Once the window has
-  // been closed the script runs on without drawing.
-  void scriptedFrame();
+  // been closed the script runs on without drawing. With a delta (a recording's measured
+  // step) the clock advances by exactly that.
+  void scriptedFrame(std::optional<double> delta = std::nullopt);
+
+  // Told right before the engine's frame, after the window's events (what reaches the game
+  // from outside is all there), and right after it with the frame's time step.
+  std::function<void()> beforeEngineFrame;
+  std::function<void(double delta, bool fixed)> afterEngineFrame;
 
   // Told after each drawn frame with the milliseconds it took (events, engine, drawing and
   // swap; not the wait for the next period).
@@ -33,6 +40,7 @@ class FrameLoop {
 
  private:
   void drawAndPace(double frameStart);
+  void engineFrame(double delta, bool fixed);
 
   Frontend& frontend_;
   eng::Engine& engine_;

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/scenario.h"
 #include "app/store_command.h"
+#include "game_fixture.h"
 #include "platform/store/store.h"
 #include "process.h"
 
@@ -161,6 +162,54 @@ TEST(BadOutput, AFullOutputFailsTheRun) {
     EXPECT_NE(WEXITSTATUS(status), 0);
     const std::string text = robustness::readBytes(err);
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The conditions a bug report needs, on the real game: each says what it found when it fails.
+TEST(ScriptConditions, CameraObjectAndTimeScaleWithinATolerance) {
+  testing_support::GameFixture f;
+  f.boot();
+  eng::SceneObject* camera = f.scene().findWithTag("MainCamera");
+  ASSERT_NE(camera, nullptr);
+  const eng::Vec3 p = camera->transform().position();
+  const eng::Vec3 ahead = p + camera->transform().forward() * 10.0f;
+  auto text = [](eng::Vec3 v) {
+    return app::numberText(v.x) + " " + app::numberText(v.y) + " " + app::numberText(v.z);
+  };
+  const struct {
+    std::string line;
+    std::string error;  // empty: holds
+  } cases[] = {
+      {"expect camera-position " + text(p) + " 0.001", ""},
+      {"expect camera-position 0 0 0 0.5", "expectation failed: the camera is at " + text(p)},
+      {"expect camera-target " + text(ahead) + " 0.01", ""},
+      {"expect not camera-target " + text(ahead + eng::Vec3(0, 3, 0)) + " 0.5", ""},
+      {"expect position \"Main Camera\" " + text(p) + " 0", ""},
+      {"expect position \"Main Camera\" 1 2 3 0.1",
+       "expectation failed: Main Camera is at " + text(p)},
+      {"expect position NoSuchThing 1 2 3 0.1", "expectation failed: NoSuchThing is not active"},
+      {"expect time-scale 1", ""},
+      {"expect time-scale 0.5", "expectation failed: the time scale is 1"},
+      {"expect analytics-check available", ""},
+      {"expect camera-position 1 2 3", "condition camera-position takes 4 arguments"},
+      {"expect position X a 2 3 0.1", "position takes numbers, not a"},
+      {"expect camera-target 1 2 3 -1", "camera-target: the tolerance is not negative"},
+      {"wait-for time-scale 1 2", ""},
+  };
+  f.engine.analytics.waitForPendingChecks();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = f.run(c.line);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r) << r.message();
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(std::string(r.message()), "inline:1: " + c.error);
+    }
   }
 }
 

@@ -21,6 +21,9 @@ class Input {
   // Frame step 3: takes the queued press as this frame's press.
   void beginFrame();
 
+  // The press waiting for the next frame, if any.
+  const std::optional<Press>& queued() const { return queued_; }
+
   bool pressed() const { return current_.has_value(); }
 
   // Letter keys ('a' to 'z'), for the keyboard's shortcuts: a back end reports a key going

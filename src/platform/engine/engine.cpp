@@ -129,6 +129,9 @@ void Engine::frame(double delta, bool fixedStep) {
   // 2. Service callbacks (ad outcomes) arrive on the main thread before any game code runs, so
   //    a callback never lands in the middle of a behaviour's update.
   ads.deliverQueued(clock.realTime());
+  //    A finished analytics check held for a frame's start completes here too, so the moment
+  //    it arrives is a frame (its continuation still runs on the worker, which this waits for).
+  analytics.deliverChecks();
 
   // 3. The press is read, and the UI handles it before behaviours run, so that a behaviour's
   //    update sees the button just selected.

@@ -69,6 +69,7 @@ void AdService::show(const std::string& placement) {
 
 void AdService::finishShowing(AdResult result) {
   if (!showing_) return;
+  if (onPlayerFinish) onPlayerFinish(result);
   queue(Kind::Finish, showing_->placement, result);
   showing_.reset();
 }

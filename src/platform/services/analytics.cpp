@@ -66,23 +66,53 @@ void AnalyticsService::joinWorkers(bool finishedOnly) {
 
 void AnalyticsService::waitForPendingChecks() { joinWorkers(false); }
 
+void AnalyticsService::deliverChecks() {
+  if (settings.arrival == CheckArrival::WhenDone) return;
+  for (Worker& w : workers_) {
+    if (w.released->load()) continue;
+    std::unique_lock lock(stopMutex_);
+    if (settings.arrival == CheckArrival::WhenAllowed) {
+      if (allowed_ == 0) break;
+      // The recording says the check arrived by this frame: wait for its worker to be done.
+      stopSignal_.wait(lock, [&] { return stopping_ || w.ready->load(); });
+      --allowed_;
+    } else if (!w.ready->load()) {
+      break;  // arrivals keep their order
+    }
+    w.released->store(true);
+    stopSignal_.notify_all();
+    lock.unlock();
+    // The continuation has run before the frame goes on.
+    while (!w.done->load()) std::this_thread::yield();
+    ++arrivals_;
+  }
+  joinWorkers(true);
+}
+
 std::shared_ptr<DependencyCheck> AnalyticsService::checkAndFixDependencies() {
   // Every scene load starts a check: reap the finished ones so threads do not pile up.
   joinWorkers(true);
   auto check = std::make_shared<DependencyCheck>();
+  lastCheck_ = check;
   auto done = std::make_shared<std::atomic<bool>>(false);
+  const bool held = settings.arrival != CheckArrival::WhenDone;
+  auto ready = std::make_shared<std::atomic<bool>>(false);
+  auto released = std::make_shared<std::atomic<bool>>(!held);
   const DependencyStatus outcome = settings.dependencyOutcome;
   const std::chrono::duration<double> delay(settings.checkSeconds);
   try {
-    std::thread t([this, check, done, outcome, delay] {
-      if (delay.count() > 0) {
+    std::thread t([this, check, done, ready, released, outcome, delay] {
+      {
         std::unique_lock lock(stopMutex_);
-        stopSignal_.wait_for(lock, delay, [this] { return stopping_; });
+        if (delay.count() > 0) stopSignal_.wait_for(lock, delay, [this] { return stopping_; });
+        ready->store(true);
+        stopSignal_.notify_all();
+        stopSignal_.wait(lock, [&] { return stopping_ || released->load(); });
       }
       check->complete(outcome);
       done->store(true);
     });
-    workers_.push_back(Worker{std::move(t), done});
+    workers_.push_back(Worker{std::move(t), done, ready, released});
   } catch (const std::system_error&) {
     // No thread to be had: the check fails, as a real one would when its task cannot start.
     check->complete(DependencyStatus::CheckFailed);

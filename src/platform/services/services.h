@@ -116,6 +116,9 @@ class AdService {
   // Interactive mode: the player closed (Finished) or skipped the ad on screen. Its finish is
   // delivered at the next frame. Does nothing when no ad is showing.
   void finishShowing(AdResult result);
+  // Told of each finishShowing() that ends an ad, before its finish is queued (a recording
+  // writes the player's choice down).
+  std::function<void(AdResult)> onPlayerFinish;
 
  private:
   enum class Kind { Ready, Error, Start, Finish };
@@ -176,10 +179,24 @@ class DependencyCheck {
   std::vector<Continuation> continuations_;
 };
 
+// When a finished check completes its pending status (and runs its continuation, still on the
+// worker thread).
+enum class CheckArrival {
+  // As soon as the worker is done, at any moment of the frame.
+  WhenDone,
+  // At the start of the first frame after the worker is done (deliverChecks), the frame waiting
+  // for the continuation: the moment is a frame, so a recording can name it.
+  AtFrameStart,
+  // Only at the start of a frame that allowArrival() announced: a replay, which waits for the
+  // worker there, so the check arrives at the frame the recording names.
+  WhenAllowed,
+};
+
 struct AnalyticsSettings {
   DependencyStatus dependencyOutcome = DependencyStatus::Available;
   // How long the worker takes to check, in real time. Cut short when the service shuts down.
   double checkSeconds = 0;
+  CheckArrival arrival = CheckArrival::WhenDone;
 };
 
 struct AnalyticsParam {
@@ -208,6 +225,14 @@ class AnalyticsService {
   std::shared_ptr<DependencyCheck> checkAndFixDependencies();
   // Blocks until every check started so far has completed and run its continuations.
   void waitForPendingChecks();
+  // Frame step 2: lets the checks that may arrive now complete, and waits for them.
+  void deliverChecks();
+  // WhenAllowed: one more check arrives at the next deliverChecks().
+  void allowArrival() { ++allowed_; }
+  // How many checks have arrived through deliverChecks() since the start.
+  int arrivals() const { return arrivals_; }
+  // The check started last; null before the first.
+  const DependencyCheck* lastCheck() const { return lastCheck_.get(); }
 
   void setCollectionEnabled(bool on) { collection_.store(on); }
   bool collectionEnabled() const { return collection_.load(); }
@@ -227,6 +252,8 @@ class AnalyticsService {
   struct Worker {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
+    // Held workers: ready once the check is made, then waiting for release.
+    std::shared_ptr<std::atomic<bool>> ready, released;
   };
   void joinWorkers(bool finishedOnly);
   void closeFile();
@@ -240,6 +267,8 @@ class AnalyticsService {
   std::condition_variable stopSignal_;
   bool stopping_ = false;
   std::vector<Worker> workers_;
+  std::shared_ptr<DependencyCheck> lastCheck_;
+  int allowed_ = 0, arrivals_ = 0;
 };
 
 }  // namespace eng

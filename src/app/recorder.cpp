@@ -1,0 +1,176 @@
+#include "app/recorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/scenario.h"
+
+namespace app {
+
+namespace {
+
+const char* adResultName(eng::AdResult r) {
+  return r == eng::AdResult::Finished  ? "finished"
+         : r == eng::AdResult::Skipped ? "skipped"
+                                       : "failed";
+}
+
+const char* depsName(eng::DependencyStatus s) {
+  return s == eng::DependencyStatus::Available     ? "available"
+         : s == eng::DependencyStatus::Unavailable ? "unavailable"
+                                                   : "error";
+}
+
+}  // namespace
+
+Recorder::~Recorder() {
+  if (engine_) engine_->ads.onPlayerFinish = nullptr;
+  if (file_) std::fclose(file_);
+}
+
+bool Recorder::open(const std::string& path, std::string& error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    error = "relic-skirmish: cannot write the recording " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
+void Recorder::line(const std::string& text) {
+  if (!file_ || writeErrno_) return;
+  // Flushed line by line: the file that shows a fault must survive the fault.
+  if (std::fputs(text.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF ||
+      std::fflush(file_) != 0)
+    writeErrno_ = errno ? errno : EIO;
+}
+
+void Recorder::flushTicks() {
+  if (ticks_ == 0) return;
+  const long n = ticks_;
+  ticks_ = 0;
+  line("tick " + std::to_string(n));
+}
+
+void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
+  engine_ = &engine;
+  line("# A run of relic-skirmish, recorded with --record. Replay it with");
+  line("#   relic-skirmish --headless --script " + quoteWord(path_));
+  line("setup seed " + std::to_string(seed));
+  line("setup fps " + std::to_string(fps));
+  const eng::Screen& screen = engine.runtime.screen;
+  screenW_ = screen.width;
+  screenH_ = screen.height;
+  line("setup screen " + std::to_string(screenW_) + " " + std::to_string(screenH_));
+  const eng::AnalyticsSettings& analytics = engine.analytics.settings;
+  line(std::string("setup analytics deps ") + depsName(analytics.dependencyOutcome));
+  line("setup analytics hold");
+  const eng::AdSettings& ads = engine.ads.settings;
+  line(std::string("setup ads ready ") + (ads.fill ? "on" : "off"));
+  line(std::string("setup ads init ") + (ads.initSucceeds ? "on" : "off"));
+  line(std::string("setup ads result ") + adResultName(ads.outcome));
+  if (ads.interactive) line("setup ads interactive " + numberText(ads.adSeconds));
+  line("setup store fresh");
+  for (const eng::StoreEntry& e : engine.store.entries()) {
+    std::string value =
+        e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : quoteWord(e.stringValue);
+    line("setup store " + quoteWord(e.key) + " " + value);
+  }
+  timeScale_ = engine.runtime.clock.timeScale();
+  // The check's moment must be a frame to be written down.
+  engine.analytics.settings.arrival = eng::CheckArrival::AtFrameStart;
+  engine.ads.onPlayerFinish = [this](eng::AdResult r) {
+    flushTicks();
+    line(std::string("ad-close ") + adResultName(r));
+  };
+}
+
+void Recorder::beforeFrame() {
+  if (!engine_) return;
+  const eng::Screen& screen = engine_->runtime.screen;
+  const eng::Clock& clock = engine_->runtime.clock;
+  const auto& press = engine_->runtime.input.queued();
+  const bool screenChanged = screen.width != screenW_ || screen.height != screenH_;
+  const bool scaleChanged = clock.timeScale() != timeScale_;
+  if (!screenChanged && !scaleChanged && !press) return;
+  flushTicks();
+  if (screenChanged) {
+    screenW_ = screen.width;
+    screenH_ = screen.height;
+    line("screen " + std::to_string(screenW_) + " " + std::to_string(screenH_));
+  }
+  // A change made between frames (the front end's pause), not by the game.
+  if (scaleChanged) line("time-scale " + numberText(clock.timeScale()));
+  if (press)
+    line("press " + numberText(press->position.x) + " " + numberText(press->position.y) + " " +
+         numberText(press->timestamp));
+}
+
+void Recorder::afterFrame(double delta, bool fixed) {
+  if (!engine_) return;
+  // The check arrived at this frame's start: the line goes before the frame's step.
+  const int arrivals = engine_->analytics.arrivals();
+  if (arrivals != arrivalsSeen_) {
+    flushTicks();
+    for (; arrivalsSeen_ < arrivals; ++arrivalsSeen_) line("analytics-arrive");
+  }
+  if (fixed) {
+    // At most a second of frames waits in memory: a crash loses no more.
+    if (++ticks_ >= 60) flushTicks();
+  } else {
+    flushTicks();
+    line("step " + numberText(delta));
+  }
+  timeScale_ = engine_->runtime.clock.timeScale();
+}
+
+void Recorder::setting(const std::string& text) {
+  flushTicks();
+  line(text);
+}
+
+void Recorder::finish(const std::optional<std::string>& failure) {
+  if (!engine_) return;
+  flushTicks();
+  if (failure) line("# The recorded run stopped here: " + *failure);
+  line("# Where the run ended:");
+  eng::Scene* scene = engine_->runtime.scenes.active();
+  if (scene) line("expect scene " + quoteWord(scene->name()));
+  for (const eng::StoreEntry& e : engine_->store.entries()) {
+    std::string value = e.kind == eng::StoreKind::Int ? std::to_string(engine_->store.getInt(e.key))
+                                                      : quoteWord(engine_->store.getString(e.key));
+    line("expect store " + quoteWord(e.key) + " " + value);
+  }
+  if (scene) {
+    for (const char* panel : {"StartPanel", "WinPanel", "LosePanel"}) {
+      bool exists = false;
+      for (auto& o : scene->objects()) exists = exists || o->name() == panel;
+      if (exists)
+        line(std::string(scene->find(panel) ? "expect active " : "expect inactive ") + panel);
+    }
+    if (eng::SceneObject* camera = scene->findWithTag("MainCamera")) {
+      eng::Vec3 p = camera->transform().position();
+      line("expect camera-position " + numberText(p.x) + " " + numberText(p.y) + " " +
+           numberText(p.z) + " 0.001");
+    }
+  }
+  line("expect time-scale " + numberText(engine_->runtime.clock.timeScale()));
+}
+
+bool Recorder::close(std::string& error) {
+  if (!file_) return true;
+  flushTicks();
+  if (engine_) engine_->ads.onPlayerFinish = nullptr;
+  engine_ = nullptr;
+  if (std::fclose(file_) != 0 && !writeErrno_) writeErrno_ = errno ? errno : EIO;
+  file_ = nullptr;
+  if (writeErrno_) {
+    error =
+        "relic-skirmish: cannot write the recording " + path_ + ": " + std::strerror(writeErrno_);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app
