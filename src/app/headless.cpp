@@ -35,6 +35,10 @@ int runScriptHeadless(const Options& options) {
     return 1;
   }
   eng::Engine& engine = session->engine();
+  // Frames that take no real time would race the check's worker: the check arrives at the next
+  // frame, on every run alike (a replay names its own frame).
+  if (engine.analytics.settings.arrival == eng::CheckArrival::WhenDone)
+    engine.analytics.settings.arrival = eng::CheckArrival::NextFrame;
   std::unique_ptr<TraceWriter> trace;
   if (traceOut.stream()) trace = std::make_unique<TraceWriter>(engine, *traceOut.stream());
   const int fps = options.fpsGiven || !script.setup.fps ? options.fps : *script.setup.fps;

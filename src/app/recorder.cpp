@@ -79,7 +79,8 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
   }
   timeScale_ = engine.runtime.clock.timeScale();
   // The check's moment must be a frame to be written down.
-  engine.analytics.settings.arrival = eng::CheckArrival::AtFrameStart;
+  if (engine.analytics.settings.arrival == eng::CheckArrival::WhenDone)
+    engine.analytics.settings.arrival = eng::CheckArrival::AtFrameStart;
   engine.ads.onPlayerFinish = [this](eng::AdResult r) {
     flushTicks();
     line(std::string("ad-close ") + adResultName(r));

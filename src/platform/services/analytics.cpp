@@ -71,11 +71,12 @@ void AnalyticsService::deliverChecks() {
   for (Worker& w : workers_) {
     if (w.released->load()) continue;
     std::unique_lock lock(stopMutex_);
-    if (settings.arrival == CheckArrival::WhenAllowed) {
-      if (allowed_ == 0) break;
-      // The recording says the check arrived by this frame: wait for its worker to be done.
+    if (settings.arrival == CheckArrival::WhenAllowed ||
+        settings.arrival == CheckArrival::NextFrame) {
+      if (settings.arrival == CheckArrival::WhenAllowed && allowed_ == 0) break;
+      // The check arrives by this frame: wait for its worker to be done.
       stopSignal_.wait(lock, [&] { return stopping_ || w.ready->load(); });
-      --allowed_;
+      if (settings.arrival == CheckArrival::WhenAllowed) --allowed_;
     } else if (!w.ready->load()) {
       break;  // arrivals keep their order
     }

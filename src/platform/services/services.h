@@ -190,6 +190,9 @@ enum class CheckArrival {
   // Only at the start of a frame that allowArrival() announced: a replay, which waits for the
   // worker there, so the check arrives at the frame the recording names.
   WhenAllowed,
+  // At the start of the next frame, which waits for the worker: a headless run, whose frames
+  // take no real time, so that the check arrives at the same frame on every run.
+  NextFrame,
 };
 
 struct AnalyticsSettings {
