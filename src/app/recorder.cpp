@@ -71,6 +71,7 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
   line(std::string("setup ads init ") + (ads.initSucceeds ? "on" : "off"));
   line(std::string("setup ads result ") + adResultName(ads.outcome));
   if (ads.interactive) line("setup ads interactive " + numberText(ads.adSeconds));
+  if (engine.runtime.cues.mutedForRun()) line("setup mute on");
   line("setup store fresh");
   for (const eng::StoreEntry& e : engine.store.entries()) {
     std::string value =
@@ -94,7 +95,8 @@ void Recorder::beforeFrame() {
   const auto& press = engine_->runtime.input.queued();
   const bool screenChanged = screen.width != screenW_ || screen.height != screenH_;
   const bool scaleChanged = clock.timeScale() != timeScale_;
-  if (!screenChanged && !scaleChanged && !press) return;
+  const uint32_t keys = engine_->runtime.input.queuedKeys();
+  if (!screenChanged && !scaleChanged && !press && !keys) return;
   flushTicks();
   if (screenChanged) {
     screenW_ = screen.width;
@@ -103,6 +105,8 @@ void Recorder::beforeFrame() {
   }
   // A change made between frames (the front end's pause), not by the game.
   if (scaleChanged) line("time-scale " + numberText(clock.timeScale()));
+  for (int k = 0; k < 26; ++k)
+    if (keys & (1u << k)) line(std::string("key ") + static_cast<char>('a' + k));
   if (press)
     line("press " + numberText(press->position.x) + " " + numberText(press->position.y) + " " +
          numberText(press->timestamp));

@@ -229,6 +229,9 @@ std::string parseSetup(const std::vector<std::string>& w, Setup& setup) {
     } else {
       return "setup store takes: fresh, or KEY VALUE";
     }
+  } else if (what == "mute") {
+    if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return "setup mute takes on or off";
+    setup.mute = w[2] == "on";
   } else if (what == "screen") {
     int32_t width = 0, height = 0;
     if (w.size() != 4 || !parseInt32(w[2], width) || !parseInt32(w[3], height) || width < 1 ||
@@ -236,7 +239,7 @@ std::string parseSetup(const std::vector<std::string>& w, Setup& setup) {
       return "setup screen takes a width and a height in pixels";
     setup.screen = {width, height};
   } else {
-    return "setup takes seed, fps, analytics, ads, store or screen";
+    return "setup takes seed, fps, analytics, ads, store, screen or mute";
   }
   return "";
 }
@@ -268,6 +271,7 @@ void applySetup(const Setup& setup, eng::Engine& engine) {
     engine.ads.settings.interactive = true;
     engine.ads.settings.adSeconds = *setup.interactiveAdSeconds;
   }
+  if (setup.mute) engine.runtime.cues.setMutedForRun(true);
   if (setup.screen) {
     engine.runtime.screen.width = setup.screen->first;
     engine.runtime.screen.height = setup.screen->second;
@@ -446,6 +450,11 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
           height < 1 || width > 65536 || height > 65536)
         return err("screen takes a width and a height in pixels");
       c.numbers = {static_cast<double>(width), static_cast<double>(height)};
+    } else if (cmd == "key") {
+      c.kind = K::Key;
+      if (w.size() != 2 || w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z')
+        return err("key takes a letter from a to z");
+      c.args = {w[1]};
     } else if (cmd == "time-scale") {
       c.kind = K::SetTimeScale;
       if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 100)
@@ -795,6 +804,9 @@ std::optional<std::string> ScenarioRunner::execute(const Command& c) {
       return std::nullopt;
     case K::SetTimeScale:
       engine_.runtime.clock.setTimeScale(static_cast<float>(c.seconds));
+      return std::nullopt;
+    case K::Key:
+      engine_.runtime.input.queueKey(c.args[0][0]);
       return std::nullopt;
     case K::Screenshot:
       if (hooks_.screenshot) return hooks_.screenshot(c.args[0]);

@@ -59,7 +59,8 @@ struct Command {
     AdClose,          // ad-close finished|skipped: the player ended the ad on screen
     AnalyticsArrive,  // analytics-arrive: the next frame the start-up check arrives
     Screen,           // screen W H: the window's size from the next frame on
-    SetTimeScale      // time-scale S: the front end set the time scale (a pause)
+    SetTimeScale,     // time-scale S: the front end set the time scale (a pause)
+    Key               // key L: a letter key (a shortcut) for the next frame
   };
   Kind kind = Kind::Wait;
   int line = 0;
@@ -85,10 +86,7 @@ struct Setup {
   bool freshStore = false;
   std::vector<std::pair<std::string, std::string>> store;
   std::optional<std::pair<int, int>> screen;
-  bool empty() const {
-    return !seed && !fps && !analyticsDeps && !analyticsHeld && ads.empty() &&
-           !interactiveAdSeconds && !freshStore && !screen;
-  }
+  bool mute = false;  // muted for the whole run (--mute)
 };
 
 struct Script {

@@ -86,6 +86,7 @@ class CueHub {
   bool muted() const { return muted_ || mutedForRun_; }
   // The switch alone.
   bool switchMuted() const { return muted_; }
+  bool mutedForRun() const { return mutedForRun_; }
 
  private:
   const Clock& clock_;

@@ -30,6 +30,8 @@ class Input {
   // down, and game code sees it for one frame, like a press.
   void queueKey(char letter);
   bool keyPressed(char letter) const;
+  // The letters waiting for the next frame, bit 0 for 'a'.
+  uint32_t queuedKeys() const { return queuedKeys_; }
   Vec2 position() const { return current_ ? current_->position : Vec2(-1, -1); }
   double timestamp() const { return current_ ? current_->timestamp : 0; }
 
