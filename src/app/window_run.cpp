@@ -181,7 +181,7 @@ int runWindow(const Options& options) {
       showToPage(engine, play->session->store(), *shown);
     }
     play->session->boot();
-    render::runMainLoop([play] {
+    render::runMainLoop([play, finish] {
       play->loop->playFrame();
       if (!play->frontend->closeRequested()) return true;
       // The last save point: what a failure left in memory gets one more try before the end.
