@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks that need no build: every C++ file follows .clang-format, and no file includes from a
-# layer above its own. The layers, top to bottom: app; scenes; the game code (battle, level,
-# weapons, services, dressing, which may include each other); data; platform. render sits
-# beside them and includes only platform and emblem, a leaf that includes nothing of ours.
+# Checks that need no build: every C++ file follows .clang-format, no file includes from a
+# layer above its own, and no colour is spelled outside the palette. The layers, top to bottom:
+# app; scenes; the game code (battle, level, weapons, services, dressing, which may include each
+# other); data; platform. render sits beside them and includes only platform and emblem, a leaf
+# that includes nothing of ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --check-tree
@@ -46,5 +47,16 @@ for f in $(git ls-files 'src/*.cpp' 'src/*.h'); do
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$f")
 done
-[ $status -eq 0 ] && echo "check-tree: formatting and layers clean"
+# Colours live in src/data/palette.h, named by role: the scenes and the game code spell none.
+# A colour is a Color built from numbers, or four numbers from 0 to 1 in braces (a colour passed
+# straight to a function or a field). The front end (src/render) keeps its own.
+n='-?(0|1|0?\.[0-9]+|1\.0*)f?'
+while IFS= read -r hit; do
+  echo "colour: $hit: take the colour from src/data/palette.h" >&2
+  status=1
+done < <(git grep -nE -e 'Color *[({] *-?[0-9.]' \
+  -e 'Color +[A-Za-z_][A-Za-z_0-9]*(\[[0-9]*\])* *(=|\{) *\{? *-?[0-9.]' \
+  -e "\{ *$n *, *$n *, *$n *, *$n *\}" \
+  -- src/scenes src/battle src/level src/weapons src/services src/dressing || true)
+[ $status -eq 0 ] && echo "check-tree: formatting, layers and colours clean"
 exit $status

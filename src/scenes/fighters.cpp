@@ -197,7 +197,7 @@ class ShieldRest : public eng::Behaviour {
   bool resting_ = false;
   float free_ = 0, still_ = 0, t_ = 0;
   Vec3 from_{0}, to_{0};
-  eng::Quat fromRot_{1, 0, 0, 0};
+  eng::Quat fromRot_ = eng::Quat(1, 0, 0, 0);
 };
 
 // A humanoid rig facing +z: Model (the part the clips move) with hips, legs, torso, head and
