@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Whole frames in a window under Xvfb with Mesa's software renderer: the game during a duel
-# next to an empty window that only clears and swaps, all from the same binary in the same
-# run. Prints a table: median frame, start to first frame, peak memory. A third column, a
-# window that draws one triangle with the simplest shader, shows what drawing anything at all
-# costs the driver (its shader compiler and rasteriser start-up), for reading the memory row.
+# Whole frames in a window under Xvfb at 720x1280 with Mesa's software renderer, from one binary
+# in one run: an empty window that only clears and swaps, one that draws a single triangle (what
+# drawing anything at all costs the driver), and the game's heaviest scenes: a duel, the boss
+# fight, the win panel with its coin burst and the weapon room. Each at one rasteriser thread
+# (LP_NUM_THREADS=1, a phone's or a small machine's case) and at all of them. Prints for each
+# the median and 99th-percentile frame and the median's ratio to the empty window's; then the
+# start to first frame and the peak memory of the duel against the empty window.
 #   scripts/window-bench.sh [BINARY] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,43 +32,100 @@ tap right
 wait 1
 SCRIPT
 
-# One run: prints "START_NS first_frame_ns median_ms peak_kb". The start is taken inside the
-# X session just before the program is started, so the server's own start-up is not counted.
+# The first boss: a perfect attack knocks the shield off, then the bars sweep a while.
+cat > "$dir/boss.scn" <<'SCRIPT'
+store set lvl_counter 5
+wait-for scene "Relic Skirmish(RandomMap)" 5
+click StartButton
+wait-for attack-bar 20
+wait 1.5
+tap perfect
+wait-for defence-bar 5
+wait 2
+tap right
+wait-for attack-bar 10
+wait 2
+tap right
+wait 1
+SCRIPT
+
+# The first level won; the run ends on the win panel while its coins fly (the timed tail).
+cat > "$dir/win.scn" <<'SCRIPT'
+wait-for scene "Relic Skirmish(RandomMap)" 5
+click StartButton
+wait-for attack-bar 15
+tap right
+wait-for active WinPanel 8
+wait 1.5
+SCRIPT
+
+# The weapon room, open on its first panel (the timed tail).
+cat > "$dir/room.scn" <<'SCRIPT'
+wait-for scene "Relic Skirmish(RandomMap)" 5
+click WeaponRoomButton
+wait-for scene "Weapon Room" 1.1
+wait 2
+SCRIPT
+
+# One run: appends its frame times to FRAMES and prints "start_to_first_ms peak_mb". The start
+# is taken inside the X session just before the program starts, so the server's own start-up
+# is not counted.
 measure() {
-  local mode=$1
-  shift
+  local threads=$1 mode=$2 frames=$3
+  shift 3
+  local env=(LIBGL_ALWAYS_SOFTWARE=1 RELIC_WINDOW_BENCH="$mode" RELIC_WINDOW_BENCH_FRAMES="$dir/frames"
+    RELIC_WINDOW_BENCH_TAIL=90)
+  [ "$threads" = one ] && env+=(LP_NUM_THREADS=1)
   local out
-  out=$(xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 RELIC_WINDOW_BENCH="$mode" \
-    sh -c 'date +%s%N; exec "$@"' sh "$bin" "$@")
+  out=$(xvfb-run -a -s "-screen 0 720x1280x24" env "${env[@]}" sh -c 'date +%s%N; exec "$@"' sh "$bin" "$@" 2>"$dir/stderr") || { cat "$dir/stderr" >&2; return 1; }
+  cat "$dir/frames" >>"$frames"
   local start line
   start=$(printf '%s\n' "$out" | head -n1)
   line=$(printf '%s\n' "$out" | grep '^bench ')
-  local first median peak
+  local first peak
   first=$(printf '%s\n' "$line" | sed -n 's/.*first_frame_epoch_ns=\([0-9]*\).*/\1/p')
-  median=$(printf '%s\n' "$line" | sed -n 's/.*median_ms=\([0-9.e+-]*\).*/\1/p')
   peak=$(printf '%s\n' "$line" | sed -n 's/.*peak_kb=\([0-9]*\).*/\1/p')
-  awk -v s="$start" -v f="$first" -v m="$median" -v p="$peak" 'BEGIN { printf "%.1f %.3f %.1f\n", (f - s) / 1e6, m, p / 1024 }'
+  awk -v s="$start" -v f="$first" -v p="$peak" 'BEGIN { printf "%.1f %.1f\n", (f - s) / 1e6, p / 1024 }'
 }
 
-median_of() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
+scenes=(empty triangle duel boss win room)
+declare -A mode=([empty]=empty [triangle]=triangle [duel]=game [boss]=game [win]=tail [room]=tail)
+declare -A label=([empty]="empty window" [triangle]="one triangle" [duel]="duel" [boss]="boss fight"
+  [win]="win panel, coins" [room]="weapon room")
 for i in $(seq "$runs"); do
-  measure empty >>"$dir/empty.txt"
-  measure triangle >>"$dir/triangle.txt"
-  rm -rf "$dir/data"
-  measure game --script "$dir/duel.scn" --data-dir "$dir/data" >>"$dir/game.txt"
+  for threads in one all; do
+    for s in "${scenes[@]}"; do
+      args=()
+      if [ "${mode[$s]}" != empty ] && [ "${mode[$s]}" != triangle ]; then
+        rm -rf "$dir/data"
+        args=(--script "$dir/$s.scn" --data-dir "$dir/data")
+      fi
+      measure "$threads" "${mode[$s]}" "$dir/$s-$threads.ms" "${args[@]}" >>"$dir/$s-$threads.run"
+    done
+  done
 done
 
-col() { awk -v c="$2" '{ print $c }' "$1" | median_of; }
-row() {  # label, column, unit, format, goal
-  local e t g
-  e=$(col "$dir/empty.txt" "$2") t=$(col "$dir/triangle.txt" "$2") g=$(col "$dir/game.txt" "$2")
-  awk -v l="$1" -v e="$e" -v t="$t" -v g="$g" -v u="$3" -v f="$4" -v goal="$5" 'BEGIN {
-    printf "%-22s " f " %s " f " %s " f " %s %7.2fx %7.2fx %6s\n", l, e, u, t, u, g, u, g / e, t / e, goal }'
-}
+# Median and 99th percentile of all the frames of every run.
+stats() { sort -n "$1" | awk '{ v[NR] = $1 } END {
+  m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+  k = int(NR * 0.99 + 0.999999); if (k < 1) k = 1; if (k > NR) k = NR
+  printf "%.3f %.3f\n", m, v[k] }'; }
+median_of() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-echo "Window frames under Xvfb 720x1280, Mesa software renderer, median of $runs runs"
-printf '%-22s %12s %12s %12s %8s %8s %6s\n' "" "empty" "one triangle" "game (duel)" "game/e" "tri/e" "goal"
-row "median frame" 2 ms "%9.2f" 4x
-row "start to first frame" 1 ms "%9.0f" 2x
-row "peak memory" 3 MB "%9.1f" 1.3x
+cores=$(nproc)
+echo "Window frames under Xvfb 720x1280, Mesa software renderer, $cores cores, frames of $runs runs"
+printf '%-18s %28s   %28s\n' "" "one rasteriser thread" "all rasteriser threads"
+printf '%-18s %9s %9s %8s   %9s %9s %8s\n' "frame ms" median p99 "/empty" median p99 "/empty"
+read -r e1 _ < <(stats "$dir/empty-one.ms")
+read -r ea _ < <(stats "$dir/empty-all.ms")
+for s in "${scenes[@]}"; do
+  read -r m1 p1 < <(stats "$dir/$s-one.ms")
+  read -r ma pa < <(stats "$dir/$s-all.ms")
+  awk -v l="${label[$s]}" -v m1="$m1" -v p1="$p1" -v e1="$e1" -v ma="$ma" -v pa="$pa" -v ea="$ea" 'BEGIN {
+    printf "%-18s %9.2f %9.2f %7.2fx   %9.2f %9.2f %7.2fx\n", l, m1, p1, m1 / e1, ma, pa, ma / ea }'
+done
+col() { awk -v c="$2" '{ print $c }' "$1" | median_of; }
+awk -v e="$(col "$dir/empty-all.run" 1)" -v g="$(col "$dir/duel-all.run" 1)" \
+  'BEGIN { printf "start to first frame (all threads): empty %.0f ms, duel %.0f ms (%.2fx)\n", e, g, g / e }'
+awk -v e="$(col "$dir/empty-all.run" 2)" -v g="$(col "$dir/duel-all.run" 2)" \
+  'BEGIN { printf "peak memory (all threads): empty %.1f MB, duel %.1f MB (%.2fx)\n", e, g, g / e }'

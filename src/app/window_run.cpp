@@ -3,6 +3,7 @@
 #include <iostream>
 
 #ifdef RELIC_HAVE_WINDOW
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -37,10 +38,26 @@ namespace {
 
 // A developer's switch for scripts/window-bench.sh: "empty" times a window that only clears
 // and swaps, "triangle" one that also draws a triangle; "game" times the frames of a scripted
-// run while a timing bar is up, unpaced.
+// run while a timing bar is up, unpaced; "tail" the last RELIC_WINDOW_BENCH_TAIL frames (120
+// unless set) of an unpaced scripted run, for a script that ends on the screen to time. With
+// RELIC_WINDOW_BENCH_FRAMES=FILE the timed frames' milliseconds go to FILE, one a line.
 std::string benchMode() {
   const char* v = std::getenv("RELIC_WINDOW_BENCH");
   return v ? v : "";
+}
+
+size_t benchTail() {
+  const char* v = std::getenv("RELIC_WINDOW_BENCH_TAIL");
+  long n = v ? std::strtol(v, nullptr, 10) : 0;
+  return n > 0 ? static_cast<size_t>(n) : 120;
+}
+
+void writeBenchFrames(const render::BenchReport& report) {
+  const char* path = std::getenv("RELIC_WINDOW_BENCH_FRAMES");
+  if (!path || !*path) return;
+  std::ofstream out(path);
+  for (double ms : report.frameMs) out << ms << '\n';
+  if (!out) std::cerr << "relic-skirmish: cannot write the frame times to " << path << '\n';
 }
 
 int runEmptyBench(bool triangle) {
@@ -51,6 +68,7 @@ int runEmptyBench(bool triangle) {
     return 1;
   }
   render::printBenchReport(triangle ? "triangle" : "empty", report, std::cout);
+  writeBenchFrames(report);
   return 0;
 }
 
@@ -60,7 +78,8 @@ int runWindow(const Options& options) {
   const std::string bench = benchMode();
   if (bench == "empty" || bench == "triangle") return runEmptyBench(bench == "triangle");
   const bool scripted = options.mode == Options::Mode::Script;
-  const bool timing = bench == "game";
+  const bool tail = bench == "tail";
+  const bool timing = bench == "game" || tail;
 
   Script script;
   if (scripted) {
@@ -109,7 +128,7 @@ int runWindow(const Options& options) {
   render::BenchReport report;
   if (timing)
     loop->onFrameTimed = [&](double ms) {
-      if (report.firstFrameEpochNs == 0 || probe::raisedBar()) report.frame(ms);
+      if (report.firstFrameEpochNs == 0 || tail || probe::raisedBar()) report.frame(ms);
     };
 
   // The trace, whether the game is played by hand or by a script.
@@ -209,7 +228,11 @@ int runWindow(const Options& options) {
   if (timing) {
     // The first frame's record is the start-up figure, not a duel frame.
     if (!report.frameMs.empty()) report.frameMs.erase(report.frameMs.begin());
-    render::printBenchReport("game", report, std::cout);
+    if (tail && report.frameMs.size() > benchTail())
+      report.frameMs.erase(report.frameMs.begin(),
+                           report.frameMs.end() - static_cast<std::ptrdiff_t>(benchTail()));
+    render::printBenchReport(tail ? "tail" : "game", report, std::cout);
+    writeBenchFrames(report);
   }
   return finish(trace, *traceOut, *recorder, failure, unsaved);
 }

@@ -1,5 +1,6 @@
 #include "render/scene_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -26,7 +27,13 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#if defined(VERTEX_FOG)
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+#else
 out vec3 vWorld;
+#endif
 out vec3 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -37,48 +44,71 @@ void main() {
   vec3 ambient = uAmbient * (0.85 + 0.25 * n.y);
   vec3 lit = iColor.rgb * (ambient + uLightColor * diffuse * 0.9);
   vColor = mix(lit, iColor.rgb, iUnlit);
+#if defined(VERTEX_FOG)
+  float f = clamp((distance(world.xyz, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vColor = mix(vColor, uFogColor, f * f * (3.0 - 2.0 * f));
+#else
   vWorld = world.xyz;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
+// Fog by distance, worked out per vertex for everything small next to the fog's depth (the
+// colour is then done before a pixel is shaded) and per pixel only for the few large meshes
+// (the ground, long walls), whose corners are too far apart to blend it across.
 const char* kMeshFragment = R"(
-in vec3 vWorld;
 in vec3 vColor;
+out vec4 fragColor;
+#if defined(VERTEX_FOG)
+void main() { fragColor = vec4(vColor, 1.0); }
+#else
+in vec3 vWorld;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-out vec4 fragColor;
 void main() {
   float f = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(vColor, uFogColor, f * f * (3.0 - 2.0 * f)), 1.0);
 }
+#endif
 )";
 
-// One triangle over the whole screen at the far plane: drawn after the scene, it fills only
-// what nothing else covered.
+// A mesh whose longest side is beyond this (in metres) gets its fog per pixel.
+constexpr float kPixelFogSize = 4.0f;
+
+// The sky: a grid of triangles over the whole screen at the far plane, drawn after the scene
+// so that it fills only what nothing else covered. Its colour is worked out at the grid's
+// corners and blended across each cell, so the pixels it fills cost no more than a flat fill.
+constexpr int kSkyColumns = 4, kSkyRows = 48;
+constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
+
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewRot;
-out vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform ivec2 uGrid;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vRay = (uInvViewRot * vec4(p, 1.0, 1.0)).xyz;
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  // Two triangles a cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cell % uGrid.x + cx) / float(uGrid.x),
+                float(cell / uGrid.x + cy) / float(uGrid.y)) * 2.0 - 1.0;
+  vec3 d = normalize((uInvViewRot * vec4(p, 1.0, 1.0)).xyz);
+  vec3 c = mix(uHorizon, uTop, pow(smoothstep(0.0, 0.55, d.y), 0.75));
+  vColor = mix(c, uFogColor, smoothstep(0.05, -0.05, d.y));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec3 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uFogColor;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-  vec3 d = normalize(vRay);
-  vec3 c = mix(uHorizon, uTop, pow(smoothstep(0.0, 0.55, d.y), 0.75));
-  c = mix(c, uFogColor, smoothstep(0.05, -0.05, d.y));
-  fragColor = vec4(c, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* kShadowVertex = R"(
@@ -159,18 +189,39 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &particleVbo_);
 }
 
+// Points the instance attributes of the bound vertex array at the instance buffer from
+// instance `first` on.
+void SceneRenderer::pointInstances(size_t first) {
+  const GLsizei stride = sizeof(MeshInstance);
+  const size_t base = first * sizeof(MeshInstance);
+  auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  for (int k = 0; k < 4; ++k)
+    glVertexAttribPointer(static_cast<GLuint>(2 + k), 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, model) + sizeof(float) * 4 * k));
+  for (int k = 0; k < 3; ++k)
+    glVertexAttribPointer(static_cast<GLuint>(6 + k), 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, normal) + sizeof(float) * 3 * k));
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+  glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, unlit)));
+}
+
 bool SceneRenderer::init(std::string& error) {
   if (!meshProgram_.build("mesh", kMeshVertex, kMeshFragment, error) ||
+      !meshVertexFog_.build("mesh", kMeshVertex, kMeshFragment, error, "#define VERTEX_FOG\n") ||
       !skyProgram_.build("sky", kSkyVertex, kSkyFragment, error) ||
       !shadowProgram_.build("shadow", kShadowVertex, kShadowFragment, error) ||
       !particleProgram_.build("particle", kParticleVertex, kParticleFragment, error))
     return false;
-  meshU_ = {meshProgram_.uniform("uViewProj"), meshProgram_.uniform("uEye"),
-            meshProgram_.uniform("uLightDir"), meshProgram_.uniform("uLightColor"),
-            meshProgram_.uniform("uAmbient"),  meshProgram_.uniform("uFogColor"),
-            meshProgram_.uniform("uFog")};
+  auto meshUniforms = [](ShaderProgram& p) {
+    return MeshUniforms{p.uniform("uViewProj"),   p.uniform("uEye"),     p.uniform("uLightDir"),
+                        p.uniform("uLightColor"), p.uniform("uAmbient"), p.uniform("uFogColor"),
+                        p.uniform("uFog")};
+  };
+  meshU_ = meshUniforms(meshProgram_);
+  meshVertexFogU_ = meshUniforms(meshVertexFog_);
   skyU_ = {skyProgram_.uniform("uInvViewRot"), skyProgram_.uniform("uTop"),
-           skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uFogColor")};
+           skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uFogColor"),
+           skyProgram_.uniform("uGrid")};
   shadowU_ = {shadowProgram_.uniform("uViewProj")};
   particleU_ = {particleProgram_.uniform("uViewProj")};
 
@@ -192,29 +243,11 @@ bool SceneRenderer::init(std::string& error) {
                           reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
     glGenBuffers(1, &s.instances);
     glBindBuffer(GL_ARRAY_BUFFER, s.instances);
-    const GLsizei stride = sizeof(MeshInstance);
-    for (int k = 0; k < 4; ++k) {
-      glEnableVertexAttribArray(static_cast<GLuint>(2 + k));
-      glVertexAttribPointer(
-          static_cast<GLuint>(2 + k), 4, GL_FLOAT, GL_FALSE, stride,
-          reinterpret_cast<void*>(offsetof(MeshInstance, model) + sizeof(float) * 4 * k));
-      glVertexAttribDivisor(static_cast<GLuint>(2 + k), 1);
+    for (GLuint k = 2; k <= 10; ++k) {
+      glEnableVertexAttribArray(k);
+      glVertexAttribDivisor(k, 1);
     }
-    for (int k = 0; k < 3; ++k) {
-      glEnableVertexAttribArray(static_cast<GLuint>(6 + k));
-      glVertexAttribPointer(
-          static_cast<GLuint>(6 + k), 3, GL_FLOAT, GL_FALSE, stride,
-          reinterpret_cast<void*>(offsetof(MeshInstance, normal) + sizeof(float) * 3 * k));
-      glVertexAttribDivisor(static_cast<GLuint>(6 + k), 1);
-    }
-    glEnableVertexAttribArray(9);
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-    glVertexAttribDivisor(9, 1);
-    glEnableVertexAttribArray(10);
-    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(MeshInstance, unlit)));
-    glVertexAttribDivisor(10, 1);
+    pointInstances(0);
   }
 
   glGenVertexArrays(1, &skyVao_);
@@ -270,26 +303,60 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
   glFrontFace(GL_CW);
 
   eng::Mat4 viewProj = list.projection * list.view;
-  meshProgram_.use();
-  glUniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(meshU_.eye, list.eye.x, list.eye.y, list.eye.z);
-  const eng::Vec3& l = list.look.lightDirection;
-  glUniform3f(meshU_.lightDir, l.x, l.y, l.z);
-  setColor(meshU_.lightColor, list.look.lightColor);
-  setColor(meshU_.ambient, list.look.ambient);
-  setColor(meshU_.fogColor, fog);
-  glUniform2f(meshU_.fog, list.look.fogStart, list.look.fogEnd);
+  auto setMeshUniforms = [&](ShaderProgram& program, const MeshUniforms& u) {
+    program.use();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(u.eye, list.eye.x, list.eye.y, list.eye.z);
+    const eng::Vec3& l = list.look.lightDirection;
+    glUniform3f(u.lightDir, l.x, l.y, l.z);
+    setColor(u.lightColor, list.look.lightColor);
+    setColor(u.ambient, list.look.ambient);
+    setColor(u.fogColor, fog);
+    glUniform2f(u.fog, list.look.fogStart, list.look.fogEnd);
+  };
+  setMeshUniforms(meshVertexFog_, meshVertexFogU_);
+  setMeshUniforms(meshProgram_, meshU_);
+
+  // Each shape's small meshes first, nearest first, so that the depth test turns away most of
+  // what lies behind them before it is shaded; then its large ones (the ground behind
+  // everything) with their fog per pixel.
   for (size_t i = 0; i < shapes_.size(); ++i) {
     const auto& inst = list.instances[i];
     if (inst.empty()) continue;
+    order_.clear();
+    size_t small = 0;
+    for (const MeshInstance& m : inst) {
+      const float* c = m.model;
+      float side = std::max({glm::length(eng::Vec3(c[0], c[1], c[2])),
+                             glm::length(eng::Vec3(c[4], c[5], c[6])),
+                             glm::length(eng::Vec3(c[8], c[9], c[10]))});
+      float d = glm::distance(eng::Vec3(c[12], c[13], c[14]), list.eye);
+      bool large = side > kPixelFogSize;
+      order_.push_back({large ? 1e9f + d : d, &m});
+      if (!large) ++small;
+    }
+    std::sort(order_.begin(), order_.end(),
+              [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
+    sorted_.clear();
+    for (const Ordered& o : order_) sorted_.push_back(*o.instance);
+
     ShapeBuffers& s = shapes_[i];
     glBindVertexArray(s.vao);
-    uploadDynamic(GL_ARRAY_BUFFER, s.instances, inst.size() * sizeof(MeshInstance), inst.data(),
-                  s.capacity);
+    uploadDynamic(GL_ARRAY_BUFFER, s.instances, sorted_.size() * sizeof(MeshInstance),
+                  sorted_.data(), s.capacity);
     // A plane has one side; seen from below it should still show.
     if (static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels) == eng::MeshRenderer::Shape::Plane)
       glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, s.count, static_cast<GLsizei>(inst.size()));
+    if (small > 0) {
+      meshVertexFog_.use();
+      pointInstances(0);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, s.count, static_cast<GLsizei>(small));
+    }
+    if (small < sorted_.size()) {
+      meshProgram_.use();
+      pointInstances(small);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, s.count, static_cast<GLsizei>(sorted_.size() - small));
+    }
     glEnable(GL_CULL_FACE);
   }
   glDisable(GL_CULL_FACE);
@@ -311,9 +378,10 @@ void SceneRenderer::drawSky(const SceneList& list) {
   setColor(skyU_.top, list.look.skyTop);
   setColor(skyU_.horizon, list.look.skyHorizon);
   setColor(skyU_.fogColor, list.look.fogColor);
+  glUniform2i(skyU_.grid, kSkyColumns, kSkyRows);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
 }
 
 void SceneRenderer::drawShadows(const SceneList& list) {

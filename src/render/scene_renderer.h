@@ -3,6 +3,7 @@
 // a shape for the whole scene), then the blob shadows, the particles and the sky.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "render/scene_list.h"
 #include "render/shader.h"
@@ -28,22 +29,30 @@ class SceneRenderer {
     int count = 0;
     size_t capacity = 0;  // instances the buffer holds
   };
+  void pointInstances(size_t first);
   void drawSky(const SceneList& list);
   void drawShadows(const SceneList& list);
   void drawParticles(const SceneList& list);
 
-  ShaderProgram meshProgram_, skyProgram_, shadowProgram_, particleProgram_;
+  struct MeshUniforms {
+    int viewProj, eye, lightDir, lightColor, ambient, fogColor, fog;
+  };
+  struct Ordered {
+    float key;
+    const MeshInstance* instance;
+  };
+  ShaderProgram meshProgram_, meshVertexFog_, skyProgram_, shadowProgram_, particleProgram_;
+  std::vector<Ordered> order_;
+  std::vector<MeshInstance> sorted_;
   std::array<ShapeBuffers, kMeshCount> shapes_{};
   unsigned skyVao_ = 0;
   unsigned quadVbo_ = 0, shadowVao_ = 0, shadowInstances_ = 0;
   size_t shadowCapacity_ = 0;
   unsigned particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
+  MeshUniforms meshU_{}, meshVertexFogU_{};
   struct {
-    int viewProj, eye, lightDir, lightColor, ambient, fogColor, fog;
-  } meshU_{};
-  struct {
-    int invViewRot, top, horizon, fogColor;
+    int invViewRot, top, horizon, fogColor, grid;
   } skyU_{};
   struct {
     int viewProj;
