@@ -5,7 +5,6 @@
 // text. strtodChars is built everywhere so that the desktop tests check it against the standard.
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -48,23 +47,6 @@ std::from_chars_result fromChars(const char* first, const char* last, T& out) {
   }
 #else
   return std::from_chars(first, last, out);
-#endif
-}
-
-// The shortest text that reads back as the same double (std::to_chars). The browser build's
-// library has no floating-point to_chars: there the shortest %g precision that reads back is
-// taken, which gives the same digits though not always the same exponent form.
-inline std::string shortestText(double v) {
-  char buf[64];
-#if defined(__EMSCRIPTEN__)
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
-#else
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, ec == std::errc() ? p : buf);
 #endif
 }
 
