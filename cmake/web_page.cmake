@@ -5,10 +5,10 @@ target_link_options(relic-skirmish PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -lidbfs.js
-  # SDL's audio calls these from the page; its own port would add them.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
   "-sEXPORTED_FUNCTIONS=_main,_relic_status,_relic_active,_relic_center,_relic_take_frame_times"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS"
+  --js-library ${CMAKE_SOURCE_DIR}/web/library_deps.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=relic_page_deps
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${_fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@${_fonts}/DejaVuSans-Bold.ttf")
 set_target_properties(relic-skirmish PROPERTIES SUFFIX ".js")

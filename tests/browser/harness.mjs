@@ -57,7 +57,9 @@ export async function launch(profile) {
     userDataDir: profile,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
-      '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows'],
+      '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+      // No sound card here: the page's audio goes nowhere rather than to a missing device.
+      '--mute-audio'],
   });
 }
 

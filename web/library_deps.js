@@ -1,0 +1,6 @@
+// Page functions the libraries call from their own JavaScript (SDL's audio resumes its context
+// on a gesture and calls back into the program through dynCall); a port of SDL would name them.
+mergeInto(LibraryManager.library, {
+  relic_page_deps__deps: ['$autoResumeAudioContext', '$dynCall'],
+  relic_page_deps: function () {},
+});
