@@ -52,7 +52,7 @@ bool parseReal(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   if (b != e && *b == '+') ++b;
-  auto [p, ec] = std::from_chars(b, e, out);
+  auto [p, ec] = eng::fromChars(b, e, out);
   return b != e && ec == std::errc() && p == e && std::isfinite(out);
 }
 
@@ -156,7 +156,7 @@ std::string parseCondition(const std::vector<std::string>& w, size_t i, Conditio
 // Numbers in messages and recordings: the shortest text that reads back as the same value.
 std::string realText(double v) {
   char buf[64];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [p, ec] = eng::toChars(buf, buf + sizeof buf, v);
   return std::string(buf, p);
 }
 

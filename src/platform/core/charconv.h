@@ -5,7 +5,9 @@
 // text. strtodChars is built everywhere so that the desktop tests check it against the standard.
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -47,6 +49,25 @@ std::from_chars_result fromChars(const char* first, const char* last, T& out) {
   }
 #else
   return std::from_chars(first, last, out);
+#endif
+}
+
+// std::to_chars's shortest form of a double. The browser build's library lacks it: there the
+// shortest "%g" text that reads back as the same value stands in (the same number, written as
+// printf would, e.g. "1e+20" for "1e20").
+inline std::to_chars_result toChars(char* first, char* last, double v) {
+#if defined(__EMSCRIPTEN__)
+  char buf[40];
+  int n = 0;
+  for (int precision = 1; precision <= 17; ++precision) {
+    n = std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
+  std::memcpy(first, buf, static_cast<size_t>(n));
+  return {first + n, std::errc()};
+#else
+  return std::to_chars(first, last, v);
 #endif
 }
 
