@@ -80,7 +80,13 @@ std::unique_ptr<Audio> Audio::open(std::string& notice) {
     return a;
   }
   try {
+#if defined(__EMSCRIPTEN__)
+    // A page has no threads (starting one there brings the page down rather than throwing):
+    // the loops are made at the first update instead.
+    p.making = std::async(std::launch::deferred, [] { return makeMusic(kRate); });
+#else
     p.making = std::async(std::launch::async, [] { return makeMusic(kRate); });
+#endif
   } catch (const std::system_error&) {
     // No threads (a browser build without them): made here, a moment longer at start-up.
     p.music = makeMusic(kRate);
@@ -103,7 +109,9 @@ void Audio::update(eng::Engine& engine, bool paused) {
     });
   }
   p.mixer->setMuted(hub.muted());
-  if (p.making.valid() && p.making.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+  // Ready, or deferred (a page's loops, made now).
+  if (p.making.valid() &&
+      p.making.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
     p.music = p.making.get();
     p.mixer->setLoops(&p.music);
   }
