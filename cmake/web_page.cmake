@@ -5,7 +5,7 @@ target_link_options(relic-skirmish PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
   -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=_main,_relic_status,_relic_active,_relic_center,_relic_take_frame_times"
+  "-sEXPORTED_FUNCTIONS=_main,_relic_status,_relic_active,_relic_center,_relic_take_frame_times,_relic_recording"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS"
   --js-library ${CMAKE_SOURCE_DIR}/web/library_deps.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=relic_page_deps

@@ -13,5 +13,13 @@ fi
 bash scripts/install-deps.sh --web --browser
 bash scripts/web.sh
 (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+# A recording made in the page is replayed by the desktop build: the test suite's, or a
+# headless-only one made here.
+native=${RELIC_NATIVE:-build/relic-skirmish}
+if [ ! -x "$native" ]; then
+  cmake -S . -B build-replay -DCMAKE_BUILD_TYPE=Release -DRELIC_WINDOW=OFF >/dev/null
+  cmake --build build-replay -j"$(nproc)" --target relic-skirmish
+  native=build-replay/relic-skirmish
+fi
 rm -rf "$out"
-node tests/browser/browser_test.mjs build-web "$out"
+RELIC_NATIVE=$(realpath "$native") node tests/browser/browser_test.mjs build-web "$out"

@@ -146,6 +146,44 @@
     });
   }
 
+  // ---- a recorded run: the page's address ends in ?record ----
+  // The program writes the run as a scenario that replays it headless (--record); the page
+  // hands it out as a file while the game plays, and after a crash what was written so far.
+  var RECORD_FILE = 'relic-skirmish-run.scn';
+  var recording = new URLSearchParams(location.search).has('record');
+  var stopped = false;
+  function recordingText() {
+    if (!recording || !window.Module || !Module.calledRun) return '';
+    if (!stopped) return UTF8ToString(Module._relic_recording());
+    try {
+      return FS.readFile(RECORD_FILE, { encoding: 'utf8' });
+    } catch (e) {
+      return '';
+    }
+  }
+  function saveRecording() {
+    var text = recordingText();
+    if (!text) return;
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = RECORD_FILE;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    console.log('page: recording saved as ' + RECORD_FILE + ', ' + text.length + ' bytes');
+  }
+  window.relicRecording = recordingText;
+  if (recording) {
+    var saveButton = document.getElementById('record');
+    saveButton.style.display = 'block';
+    // Its touches are the button's own, never a tap in the game.
+    ['touchstart', 'touchend', 'mousedown', 'mouseup', 'click'].forEach(function (type) {
+      saveButton.addEventListener(type, function (e) { e.stopPropagation(); });
+    });
+    saveButton.addEventListener('click', saveRecording);
+  }
+
   // ---- the program ----
   var firstFrameMs = null;
   window.relicPage = {
@@ -204,7 +242,7 @@
 
   window.Module = {
     canvas: document.getElementById('canvas'),
-    arguments: ['--data-dir', DATA_DIR],
+    arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : []),
     preRun: [mountStorage],
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },
@@ -223,7 +261,10 @@
         .catch(function (e) { showMessage('The game could not be loaded: ' + e.message); });
       return {};
     },
-    onAbort: function (what) { showMessage('The game stopped: ' + what); }
+    onAbort: function (what) {
+      stopped = true;
+      showMessage('The game stopped: ' + what);
+    }
   };
   // Browsers start sound only from a player's gesture: the first touch wakes the audio
   // context the program's sound opened (if it opened one).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_probe.h"
+#include "app/recorder.h"
 #include "app/trace.h"
 #include "platform/ui/ui.h"
 #include "render/frontend.h"
@@ -26,6 +27,7 @@ struct Shown {
   eng::ProgressStore* store = nullptr;
   const render::Frontend* frontend = nullptr;
   std::unique_ptr<TraceWriter> trace;
+  Recorder* recorder = nullptr;
   long frames = 0;
   // Work time of each frame drawn while a timing bar is up, for the page's frame figures.
   std::vector<double> duelFrameMs;
@@ -43,8 +45,10 @@ Shown& shown() {
 
 }  // namespace
 
-void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Frontend& frontend) {
+void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Frontend& frontend,
+                Recorder* recorder) {
   Shown& s = shown();
+  s.recorder = recorder;
   s.frontend = &frontend;
   s.engine = &engine;
   s.store = &store;
@@ -65,7 +69,7 @@ void pageFrameDone(double ms) {
 
 #else
 
-void showToPage(eng::Engine&, eng::ProgressStore&, const render::Frontend&) {}
+void showToPage(eng::Engine&, eng::ProgressStore&, const render::Frontend&, Recorder*) {}
 void pageFrameDone(double) {}
 
 #endif
@@ -141,6 +145,14 @@ EMSCRIPTEN_KEEPALIVE const char* relic_take_frame_times() {
   s.text = eng::Json{{"work", s.duelFrameMs}, {"interval", s.duelIntervalMs}}.dump();
   s.duelFrameMs.clear();
   s.duelIntervalMs.clear();
+  return s.text.c_str();
+}
+
+// The recording of the run so far, a scenario that replays to this moment; empty when the run
+// is not recorded. Called between frames, so the moment is a frame's end.
+EMSCRIPTEN_KEEPALIVE const char* relic_recording() {
+  auto& s = app::shown();
+  s.text = s.recorder ? s.recorder->sofar() : std::string();
   return s.text.c_str();
 }
 }

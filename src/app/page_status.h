@@ -11,8 +11,12 @@ class Frontend;
 
 namespace app {
 
-// Publishes the running game to the page: `relicStatus()` in the page reads it.
-void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Frontend& frontend);
+class Recorder;
+
+// Publishes the running game to the page: `relicStatus()` in the page reads it, and
+// `relicRecording()` the run's recording so far when it is recorded (`recorder` not null).
+void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Frontend& frontend,
+                Recorder* recorder);
 // After each drawn frame, with the milliseconds its work took.
 void pageFrameDone(double ms);
 

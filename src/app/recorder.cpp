@@ -127,7 +127,11 @@ void Recorder::afterFrame(double delta, bool fixed) {
     flushTicks();
     line("step " + numberText(delta));
   }
+  // What the frame left: the game may set the screen itself (a resolution it asks for), and the
+  // window puts its own back before the next frame, which the replay must be told.
   timeScale_ = engine_->runtime.clock.timeScale();
+  screenW_ = engine_->runtime.screen.width;
+  screenH_ = engine_->runtime.screen.height;
 }
 
 void Recorder::setting(const std::string& text) {
@@ -139,28 +143,47 @@ void Recorder::finish(const std::optional<std::string>& failure) {
   if (!engine_) return;
   flushTicks();
   if (failure) line("# The recorded run stopped here: " + *failure);
-  line("# Where the run ended:");
+  for (const std::string& l : endLines()) line(l);
+}
+
+std::vector<std::string> Recorder::endLines() const {
+  std::vector<std::string> out{"# Where the run ended:"};
   eng::Scene* scene = engine_->runtime.scenes.active();
-  if (scene) line("expect scene " + quoteWord(scene->name()));
+  if (scene) out.push_back("expect scene " + quoteWord(scene->name()));
   for (const eng::StoreEntry& e : engine_->store.entries()) {
     std::string value = e.kind == eng::StoreKind::Int ? std::to_string(engine_->store.getInt(e.key))
                                                       : quoteWord(engine_->store.getString(e.key));
-    line("expect store " + quoteWord(e.key) + " " + value);
+    out.push_back("expect store " + quoteWord(e.key) + " " + value);
   }
   if (scene) {
     for (const char* panel : {"StartPanel", "WinPanel", "LosePanel"}) {
       bool exists = false;
       for (auto& o : scene->objects()) exists = exists || o->name() == panel;
       if (exists)
-        line(std::string(scene->find(panel) ? "expect active " : "expect inactive ") + panel);
+        out.push_back(std::string(scene->find(panel) ? "expect active " : "expect inactive ") +
+                      panel);
     }
     if (eng::SceneObject* camera = scene->findWithTag("MainCamera")) {
       eng::Vec3 p = camera->transform().position();
-      line("expect camera-position " + numberText(p.x) + " " + numberText(p.y) + " " +
-           numberText(p.z) + " 0.001");
+      out.push_back("expect camera-position " + numberText(p.x) + " " + numberText(p.y) + " " +
+                    numberText(p.z) + " 0.001");
     }
   }
-  line("expect time-scale " + numberText(engine_->runtime.clock.timeScale()));
+  out.push_back("expect time-scale " + numberText(engine_->runtime.clock.timeScale()));
+  return out;
+}
+
+std::string Recorder::sofar() {
+  if (!file_ || !engine_) return {};
+  flushTicks();
+  std::string text;
+  if (std::FILE* in = std::fopen(path_.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+  }
+  for (const std::string& l : endLines()) text.append(l).push_back('\n');
+  return text;
 }
 
 bool Recorder::close(std::string& error) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -36,10 +37,16 @@ class Recorder {
   void finish(const std::optional<std::string>& failure = std::nullopt);
   // Closes the file; false with a one-line error when any of it could not be written.
   bool close(std::string& error);
+  // The recording so far, as a whole file that replays to this moment: what is written, then
+  // the expect lines for the state reached now. The run goes on recording; nothing of this is
+  // written to the file. Empty when nothing is recorded. For a page, where a run never ends
+  // and the file must be handed out while it plays.
+  std::string sofar();
 
  private:
   void line(const std::string& text);
   void flushTicks();
+  std::vector<std::string> endLines() const;
 
   std::FILE* file_ = nullptr;
   std::string path_;

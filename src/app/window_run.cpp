@@ -197,7 +197,8 @@ int runWindow(const Options& options) {
     play->saves->onNotice = [shown](const std::string& notice) { shown->showNotice(notice, 4); };
     if (render::page::inPage()) {
       play->loop->onFrameTimed = [](double ms) { pageFrameDone(ms); };
-      showToPage(engine, play->session->store(), *shown);
+      showToPage(engine, play->session->store(), *shown,
+                 recording ? play->recorder.get() : nullptr);
     }
     play->session->boot();
     render::runMainLoop([play, finish] {

@@ -4,6 +4,7 @@
 // does not write, refused storage, no WebGL 2, a hidden tab pausing, a rotation re-laying.
 //   node tests/browser/browser_test.mjs BUILD_WEB_DIR OUTPUT_DIR
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,6 +13,8 @@ import {
 } from './harness.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
+// The desktop build that replays a recording made in the page.
+const nativeBin = process.env.RELIC_NATIVE;
 const outDir = path.resolve(process.argv[3] || path.join(buildDir, 'browser-test'));
 fs.mkdirSync(outDir, { recursive: true });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-browser-'));
@@ -159,6 +162,44 @@ await check('a browser killed within a second of a win keeps the win', async () 
   const s = await started(again, server.url);
   assert.equal(s.store.lvl, expected.lvl, '"lvl" of the win');
   assert.equal(s.store.Coin, expected.Coin, 'coins of the win');
+});
+
+await check('a run recorded in the page replays headless to the same end and trace', async () => {
+  for (const p of await browser.pages()) await p.close();
+  const page = await phonePage(browser);
+  await started(page, server.url + '?record');
+  // The live run's trace: the page prints the game's trace records to the console.
+  const traceFrom = page.relicLog.findIndex((l) => l.startsWith('{"frame":0,'));
+  await winALevel(page, false);
+  // Taken by the player's own button: a download of the run so far.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-record-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.tap('#record');
+  const file = path.join(downloads, 'relic-skirmish-run.scn');
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(file), 'the recording was downloaded');
+  const text = fs.readFileSync(file, 'utf8');
+  fs.copyFileSync(file, path.join(outDir, 'recorded-in-page.scn'));
+  assert.match(text, /^step /m, 'the frames are written');
+  assert.match(text, /^press /m, 'the taps are written');
+  assert.match(text, /^expect active WinPanel$/m, 'it ends on the win panel');
+  assert.ok(traceFrom >= 0, 'the page printed its trace');
+  const live = page.relicLog.slice(traceFrom).filter((l) => l.startsWith('{"frame":'));
+  fs.writeFileSync(path.join(outDir, 'recorded-in-page.jsonl'), live.join('\n') + '\n');
+  assert.ok(nativeBin, 'RELIC_NATIVE names the desktop build that replays it');
+  const replayTrace = path.join(outDir, 'replay-of-page.jsonl');
+  const r = spawnSync(nativeBin, ['--headless', '--script', file, '--trace', replayTrace], { encoding: 'utf8' });
+  assert.equal(r.status, 0, `the replay reaches the recorded end: ${r.stderr}`);
+  // Line for line the page's trace, up to the moment of the download (the replay's own end
+  // record closes it).
+  const replay = fs.readFileSync(replayTrace, 'utf8').trim().split('\n');
+  const compared = replay.slice(0, -1);
+  assert.ok(compared.length > 10);
+  for (let i = 0; i < compared.length; ++i)
+    assert.equal(compared[i], live[i], `trace line ${i + 1}`);
+  fs.rmSync(downloads, { recursive: true, force: true });
+  await page.close();
 });
 
 await check('storage refused: the game plays on and says once that progress is not kept', async () => {

@@ -110,7 +110,8 @@ export async function tapObject(page, name) {
 // Plays the level in progress by touch until the win panel shows: each raised bar is tapped
 // when its needle sweeps through the middle of the green window (anywhere on the screen is a
 // tap), after it has swept for `sweepSeconds` at least. Looks every frame, or every `pollMs`
-// (a benchmark's lighter touch). Fails on the lose panel.
+// (a benchmark's lighter touch). On a shop level the shop is closed without buying. Fails on
+// the lose panel.
 export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0) {
   const deadline = Date.now() + seconds * 1000;
   let s = null, since = null;
@@ -118,6 +119,13 @@ export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0
     s = await status(page);
     if (await active(page, 'WinPanel')) return s;
     if (await active(page, 'LosePanel')) throw new Error('the level was lost');
+    // The shop's panel waits below the screen until the hero reaches the shop.
+    const shop = await page.evaluate(() => window.relicWhere('CloseShopButton'));
+    if (shop && shop.y > 0 && shop.y < PHONE.viewport.height) {
+      await tapObject(page, 'CloseShopButton');
+      await until(page, 'the shop to close', () => true);
+      continue;
+    }
     const b = s.bar;
     if (b && b.moving) {
       if (since === null) since = Date.now();
