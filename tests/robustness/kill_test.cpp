@@ -3,6 +3,8 @@
 // through, with every acknowledged win in it and the win's four keys moved together.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <random>
 #include <set>
@@ -77,13 +79,16 @@ TEST(KillDuringPlay, TheStoreAlwaysHoldsAStateTheRunPassedThrough) {
   for (const std::string& l : reference) ASSERT_NE(l.find(" won "), std::string::npos) << l;
 
   // The binary plays the same run, level for level: what holds for the one holds for the other.
+  // The kills fall within the fastest of a few whole runs, so that on a loaded machine, where
+  // one run may take twice another, they still land while the game is running.
   double wholeRun = 0;
-  {
+  for (int run = 0; run < 3; ++run) {
     TempDir dir, outputs;
     auto started = std::chrono::steady_clock::now();
     Child child(argsFor(dir.path().string()), outputs);
     ASSERT_EQ(child.wait(), 0) << child.err();
-    wholeRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    wholeRun = run == 0 ? took : std::min(wholeRun, took);
     ASSERT_EQ(progressLines(child.out()), reference);
   }
 
