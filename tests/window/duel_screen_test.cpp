@@ -20,14 +20,14 @@
 #include "platform/core/log.h"
 #include "render/png.h"
 #include "scenes/gameplay_ui.h"
+#include "screen_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using screens::Rgb;
+using screens::Shot;
 
 double linear(int c) {
   double v = c / 255.0;
@@ -47,32 +47,10 @@ Rgb rgbOf(eng::Color c) {
   return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
           static_cast<int>(std::lround(c.b * 255))};
 }
-int distance(Rgb a, Rgb b) {
+// The sum of the channels' differences (screens::distance is the largest one).
+int channelSum(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
-
-class Shot {
- public:
-  explicit Shot(const std::string& path) {
-    if (auto e = render::readPng(path, pixels_)) error = *e;
-  }
-  std::string error;
-  int width() const { return pixels_.width; }
-  int height() const { return pixels_.height; }
-  Rgb at(int x, int y) const {
-    x = std::clamp(x, 0, pixels_.width - 1);
-    y = std::clamp(y, 0, pixels_.height - 1);
-    const uint8_t* p = pixels_.rgb.data() + (static_cast<size_t>(y) * pixels_.width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  float unit() const { return std::sqrt(width() / 720.0f * (height() / 1280.0f)); }
-  // A canvas point (units from the screen centre, y up) as a screen pixel (origin top left).
-  int px(float x) const { return static_cast<int>(std::lround(width() / 2.0f + x * unit())); }
-  int py(float y) const { return static_cast<int>(std::lround(height() / 2.0f - y * unit())); }
-
- private:
-  render::Pixels pixels_;
-};
 
 // A headline's contrast: its glyphs are the pixels of the rectangle of the fill's colour;
 // what counts is the pixels 1 to 3 px outside them. Returns the share of those at 4.5 : 1 or
@@ -88,7 +66,7 @@ Contrast headlineContrast(const Shot& s, float cx, float cy, float w, float h, R
   Contrast out;
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x)
-      if (distance(s.at(x, y), fill) < 8) {
+      if (channelSum(s.at(x, y), fill) < 8) {
         mask[static_cast<size_t>((y - y0 + 3) * W + (x - x0 + 3))] = 1;
         ++out.glyph;
       }
@@ -115,7 +93,7 @@ Contrast headlineContrast(const Shot& s, float cx, float cy, float w, float h, R
   return out;
 }
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+using screens::haveXvfb;
 
 class DuelScreen : public ::testing::Test {
  protected:
@@ -274,16 +252,16 @@ TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
     for (float side : {-1.0f, 1.0f})
       for (float y = scenes::kTimingBarY - 15; y <= scenes::kTimingBarY + 15; y += 5)
         for (const Rgb& z : zones)
-          zoneHits += distance(win.at(win.px(side * x), win.py(y)), z) < 30;
+          zoneHits += channelSum(win.at(win.px(side * x), win.py(y)), z) < 30;
   EXPECT_EQ(zoneHits, 0) << "the bar shows through the win panel";
   const Rgb gold = rgbOf({1, 0.82f, 0.25f, 1}), star = rgbOf({1, 0.85f, 0.25f, 1});
   int goldHits = 0;
   for (float x = scenes::kClapTextX - 200; x <= scenes::kClapTextX + 200; x += 4)
     for (float y = 305; y <= 335; y += 3)
-      goldHits += distance(win.at(win.px(x), win.py(y)), gold) < 60;
+      goldHits += channelSum(win.at(win.px(x), win.py(y)), gold) < 60;
   for (float x = 265; x <= 345; x += 3)
     for (float y = scenes::kPopupY - 50; y <= scenes::kPopupY + 50; y += 3)
-      goldHits += distance(win.at(win.px(x), win.py(y)), star) < 60;
+      goldHits += channelSum(win.at(win.px(x), win.py(y)), star) < 60;
   EXPECT_EQ(goldHits, 0) << "the perfect popup or the judgement text shows through the win panel";
 }
 
@@ -304,7 +282,8 @@ TEST_F(DuelScreen, TheBarReadsInGrey) {
     for (int i = 0; i < 3 && index < 0; ++i) {
       const battle::BarWindows& w = battle::attackWindows(i);
       float mid = (w.perfect.lo.value + w.perfect.hi.value) / 2 * 1.5f;
-      if (distance(bar.at(bar.px(mid), bar.py(scenes::kTimingBarY)), rgbOf(pal::kBarPerfect)) < 60)
+      if (channelSum(bar.at(bar.px(mid), bar.py(scenes::kTimingBarY)), rgbOf(pal::kBarPerfect)) <
+          60)
         index = i;
     }
   }
@@ -341,8 +320,8 @@ TEST_F(DuelScreen, CurrentMarkerPulsesInHeight) {
     int x = s.px(-252), cy = s.py(640 - 150);
     Rgb centre = s.at(x, cy);
     int up = 0, down = 0;
-    while (up < 40 && distance(s.at(x, cy - up - 1), centre) < 30) ++up;
-    while (down < 40 && distance(s.at(x, cy + down + 1), centre) < 30) ++down;
+    while (up < 40 && channelSum(s.at(x, cy - up - 1), centre) < 30) ++up;
+    while (down < 40 && channelSum(s.at(x, cy + down + 1), centre) < 30) ++down;
     int h = up + down + 1;
     lo = std::min(lo, h);
     hi = std::max(hi, h);

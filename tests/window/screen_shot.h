@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui.h"
 #include "render/png.h"
@@ -62,6 +64,24 @@ class Shot {
     const uint8_t* p = pixels_.rgb.data() + (static_cast<size_t>(y) * pixels_.width + x) * 3;
     return {p[0], p[1], p[2]};
   }
+  // How many distinct colours (4 bits a channel) a coarse grid of the picture holds.
+  int colourCount() const {
+    std::vector<bool> seen(4096);
+    int n = 0;
+    for (int y = 0; y < height(); y += 7)
+      for (int x = 0; x < width(); x += 7) {
+        Rgb c = at(x, y);
+        int k = (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4);
+        if (!seen[static_cast<size_t>(k)]) seen[static_cast<size_t>(k)] = true, ++n;
+      }
+    return n;
+  }
+  // The UI's pixels per canvas unit (the canvas scaler at match 0.5).
+  float unit() const { return std::sqrt(width() / 720.0f * (height() / 1280.0f)); }
+  // A canvas point (units from the screen centre, y up) as a screen pixel (origin top left).
+  int px(float x) const { return static_cast<int>(std::lround(width() / 2.0f + x * unit())); }
+  int py(float y) const { return static_cast<int>(std::lround(height() / 2.0f - y * unit())); }
+  std::array<int, 2> canvas(float x, float y) const { return {px(x), py(y)}; }
 
  private:
   render::Pixels pixels_;

@@ -19,55 +19,16 @@
 #include "battle/judgement.h"
 #include "platform/core/log.h"
 #include "render/png.h"
+#include "screen_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+using screens::haveXvfb;
 
-struct Rgb {
-  int r, g, b;
-};
-
-class Shot {
- public:
-  explicit Shot(const std::string& path) {
-    if (auto e = render::readPng(path, pixels_)) error = *e;
-  }
-  std::string error;
-  int width() const { return pixels_.width; }
-  int height() const { return pixels_.height; }
-  // Screen point, origin top left.
-  Rgb at(int x, int y) const {
-    x = std::clamp(x, 0, pixels_.width - 1);
-    y = std::clamp(y, 0, pixels_.height - 1);
-    const uint8_t* p = pixels_.rgb.data() + (static_cast<size_t>(y) * pixels_.width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  // How many distinct colours (4 bits a channel) a coarse grid of the picture holds.
-  int colourCount() const {
-    std::vector<bool> seen(4096);
-    int n = 0;
-    for (int y = 0; y < height(); y += 7)
-      for (int x = 0; x < width(); x += 7) {
-        Rgb c = at(x, y);
-        int k = (c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4);
-        if (!seen[static_cast<size_t>(k)]) seen[static_cast<size_t>(k)] = true, ++n;
-      }
-    return n;
-  }
-  // The UI's pixels per canvas unit (the canvas scaler at match 0.5).
-  float unit() const { return std::sqrt(width() / 720.0f * (height() / 1280.0f)); }
-  // A canvas point (units from the screen centre, y up) as a screen point.
-  std::array<int, 2> canvas(float x, float y) const {
-    return {static_cast<int>(std::lround(width() / 2.0f + x * unit())),
-            static_cast<int>(std::lround(height() / 2.0f - y * unit()))};
-  }
-
- private:
-  render::Pixels pixels_;
-};
+using screens::Rgb;
+using screens::Shot;
 
 bool greenish(Rgb c) { return c.g > 120 && c.g > c.r + 40 && c.g > c.b + 40; }
 
