@@ -93,44 +93,14 @@ Contrast headlineContrast(const Shot& s, float cx, float cy, float w, float h, R
   return out;
 }
 
-using screens::haveXvfb;
-
-class DuelScreen : public ::testing::Test {
+// Runs with a seed and a frame rate of their own, in the window or headless.
+class DuelScreen : public screens::WindowScreens {
  protected:
-  void SetUp() override {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh --test)";
-    dir = fs::temp_directory_path() /
-          ("relic-duel-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-  }
-  void TearDown() override {
-    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
-  }
-  // Plays a script on a fresh data folder, in a window under Xvfb or headless; the exit status.
   int play(const std::string& script, uint64_t seed, bool window = true, int fps = 60) {
-    fs::remove_all(dir / "data");
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "level.scn") << script;
-    std::string run = "\"" RELIC_BINARY "\" " + std::string(window ? "" : "--headless ") +
-                      "--script \"" + (dir / "level.scn").string() + "\" --data-dir \"" +
-                      (dir / "data").string() + "\" --seed " + std::to_string(seed) + " --fps " +
-                      std::to_string(fps) + " > \"" + (dir / "out.txt").string() + "\" 2>&1";
-    std::string cmd = window ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                               "xvfb-run -a -s \"-screen 0 720x1280x24\" " +
-                                   run
-                             : run;
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return WindowScreens::play(
+        script, {.window = window,
+                 .args = "--seed " + std::to_string(seed) + " --fps " + std::to_string(fps)});
   }
-  std::string output() const {
-    std::ifstream in(dir / "out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string shot(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
 };
 
 const char* kScene = "wait-for scene \"Relic Skirmish(RandomMap)\" 5\n";
@@ -158,10 +128,10 @@ TEST_F(DuelScreen, HeadlinesStandOutOnEveryTheme) {
         play(setup +
                  "click StartButton\nwait-for attack-bar 20\nwait 0.7\n"
                  "screenshot " +
-                 shot(n + "-attack.png") + "\ntap perfect\nwait 0.7\nscreenshot " +
-                 shot(n + "-perfect.png") + "\nwait-for defence-bar 5\nwait 1.2\nscreenshot " +
-                 shot(n + "-defence.png") + "\ntap perfect\nwait 0.7\nscreenshot " +
-                 shot(n + "-great.png") + "\n",
+                 file(n + "-attack.png") + "\ntap perfect\nwait 0.7\nscreenshot " +
+                 file(n + "-perfect.png") + "\nwait-for defence-bar 5\nwait 1.2\nscreenshot " +
+                 file(n + "-defence.png") + "\ntap perfect\nwait 0.7\nscreenshot " +
+                 file(n + "-great.png") + "\n",
              seed, true, 30),
         0)
         << output();
@@ -190,7 +160,7 @@ TEST_F(DuelScreen, HeadlinesStandOutOnEveryTheme) {
          {1, 0.82f, 0.25f, 1}},
     };
     for (const Headline& l : lines) {
-      Shot s(shot(n + l.file));
+      Shot s(file(n + l.file));
       ASSERT_EQ(s.error, "");
       Contrast c = headlineContrast(s, l.x, l.y, l.w, l.h, rgbOf(l.fill));
       EXPECT_GT(c.glyph, 150) << n << " " << l.what << ": the headline is on screen";
@@ -208,11 +178,11 @@ TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
   ASSERT_EQ(play(std::string(kScene) +
                      "click StartButton\nwait-for attack-bar 15\ntap wrong\n"
                      "wait-for defence-bar 5\nwait 0.05\nscreenshot " +
-                     shot("duel.png") + "\n",
+                     file("duel.png") + "\n",
                  1),
             0)
       << output();
-  Shot duel(shot("duel.png"));
+  Shot duel(file("duel.png"));
   ASSERT_EQ(duel.error, "");
   // Needles: columns of the bar's band with a long run of white.
   int y0 = duel.py(scenes::kTimingBarY + 80), y1 = duel.py(scenes::kTimingBarY - 80);
@@ -234,11 +204,11 @@ TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
   ASSERT_EQ(play(std::string(kScene) +
                      "click StartButton\nwait-for attack-bar 15\nwait 0.6\ntap perfect\n"
                      "wait-for active WinPanel 10\nscreenshot " +
-                     shot("win.png") + "\n",
+                     file("win.png") + "\n",
                  1),
             0)
       << output();
-  Shot win(shot("win.png"));
+  Shot win(file("win.png"));
   ASSERT_EQ(win.error, "");
   // The panel's shade dims what lies under it: the zone colours and the dimmed shades of the
   // red and the gold (a dimmed green is too like the ground to tell).
@@ -270,11 +240,11 @@ TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
 TEST_F(DuelScreen, TheBarReadsInGrey) {
   ASSERT_EQ(play(std::string(kScene) +
                      "click StartButton\nwait-for attack-bar 15\nwait 0.8\nscreenshot " +
-                     shot("bar.png") + "\ntap right\n",
+                     file("bar.png") + "\ntap right\n",
                  1),
             0)
       << output();
-  Shot bar(shot("bar.png"));
+  Shot bar(file("bar.png"));
   ASSERT_EQ(bar.error, "");
   int index = -1;
   {
@@ -310,11 +280,11 @@ TEST_F(DuelScreen, TheBarReadsInGrey) {
 TEST_F(DuelScreen, CurrentMarkerPulsesInHeight) {
   std::string script = kScene;
   for (int i = 0; i < 7; ++i)
-    script += "wait 0.05\nscreenshot " + shot("m" + std::to_string(i) + ".png") + "\n";
+    script += "wait 0.05\nscreenshot " + file("m" + std::to_string(i) + ".png") + "\n";
   ASSERT_EQ(play(script, 1), 0) << output();
   int lo = 1 << 30, hi = 0;
   for (int i = 0; i < 7; ++i) {
-    Shot s(shot("m" + std::to_string(i) + ".png"));
+    Shot s(file("m" + std::to_string(i) + ".png"));
     ASSERT_EQ(s.error, "");
     // Marker 1 (the current one on the first level) sits 150 units below the top, at x -252.
     int x = s.px(-252), cy = s.py(640 - 150);
@@ -334,20 +304,20 @@ TEST_F(DuelScreen, CurrentMarkerPulsesInHeight) {
 // behind the lose panel (counted by the blue of his tunic, on a theme with no blue sky).
 TEST_F(DuelScreen, TheHeroStaysInView) {
   std::string script = "store set lvl 1\n" + std::string(kScene) +
-                       "expect active JungleTemple\nwait 0.3\nscreenshot " + shot("start.png") +
+                       "expect active JungleTemple\nwait 0.3\nscreenshot " + file("start.png") +
                        "\nclick StartButton\nwait-for attack-bar 15\ntap right\n"
                        "wait-for running 5\nwait-for log \"jump\" 10\n";
   for (int i = 0; i < 10; ++i)
-    script += "screenshot " + shot("jump" + std::to_string(i) + ".png") + "\nwait 0.1\n";
+    script += "screenshot " + file("jump" + std::to_string(i) + ".png") + "\nwait 0.1\n";
   script +=
       "wait-for attack-bar 15\ntap wrong\nwait-for defence-bar 5\ntap wrong\n"
       "wait-for active LosePanel 5\nwait 0.5\nscreenshot " +
-      shot("lose.png") + "\n";
+      file("lose.png") + "\n";
   ASSERT_EQ(play(script, 1), 0) << output();
   std::vector<std::string> names{"start.png", "lose.png"};
   for (int i = 0; i < 10; ++i) names.push_back("jump" + std::to_string(i) + ".png");
   for (const std::string& n : names) {
-    Shot s(shot(n));
+    Shot s(file(n));
     ASSERT_EQ(s.error, "");
     // Above the start button and the menu: the 3D picture only.
     int blue = 0;

@@ -15,7 +15,7 @@ TEST_F(LandscapeScreen, TheSidesContinueTheSceneWithNoBlackColumn) {
                      file("start.png") +
                      "\nclick StartButton\nwait-for attack-bar 15\nwait 0.5\nscreenshot " +
                      file("duel.png") + "\n",
-                 1280, 720, "--fullscreen"),
+                 {.width = 1280, .height = 720, .args = "--fullscreen"}),
             0)
       << output();
   for (const char* name : {"start.png", "duel.png"}) {

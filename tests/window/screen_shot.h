@@ -89,7 +89,16 @@ class Shot {
 
 inline bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-// A scripted run in a window under Xvfb on a fresh data folder, screen size w x h.
+// How a scripted run is played.
+struct How {
+  int width = 720, height = 1280;  // the X screen's size
+  bool window = true;
+  std::string args = {};  // more options of the game's
+  std::string env = {};   // variables set for the game, as NAME=VALUE words
+};
+
+// A scripted run on a fresh data folder of the test's own, in a window under Xvfb (or
+// headless), with its output kept for the failure message.
 class WindowScreens : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,16 +111,23 @@ class WindowScreens : public ::testing::Test {
   void TearDown() override {
     if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
   }
-  int play(const std::string& script, int w = 720, int h = 1280, const std::string& args = "") {
+  // Plays the script; the exit status.
+  int play(const std::string& script, const How& how = {}) {
     fs::remove_all(dir / "data");
     fs::create_directories(dir / "data");
     std::ofstream(dir / "level.scn") << script;
+    std::string run = "\"" RELIC_BINARY "\" " + std::string(how.window ? "" : "--headless ") +
+                      "--script \"" + file("level.scn") + "\" --data-dir \"" + file("data") +
+                      "\" " + how.args + " > \"" + file("out.txt") + "\" 2>&1";
+    // A sanitised build would count what the window's libraries (D-Bus, the GL driver) hold at
+    // exit as leaks of the game; the game's own leaks are checked by every headless test.
     std::string cmd =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-        "xvfb-run -a -s \"-screen 0 " +
-        std::to_string(w) + "x" + std::to_string(h) + "x24\" \"" RELIC_BINARY "\" --script \"" +
-        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() + "\" " + args +
-        " > \"" + (dir / "out.txt").string() + "\" 2>&1";
+        how.env + " " +
+        (how.window
+             ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+               "xvfb-run -a -s \"-screen 0 " +
+                   std::to_string(how.width) + "x" + std::to_string(how.height) + "x24\" " + run
+             : run);
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }

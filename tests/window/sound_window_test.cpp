@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "screen_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kRate = 48000;  // the rate the game asks for; the disk driver keeps it
-
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 const char* const kLevel =
     "wait-for scene \"Relic Skirmish(RandomMap)\" 5\n"
@@ -34,35 +33,14 @@ const char* const kLevel =
     "wait-for sound hit 3\n"
     "wait 0.4\n";
 
-class SoundRun : public ::testing::Test {
+class SoundRun : public screens::WindowScreens {
  protected:
-  void SetUp() override {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh --test)";
-    dir = fs::temp_directory_path() / ("relic-sound-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
-  void TearDown() override {
-    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
-  }
+  // Plays with SDL's audio going to that driver (the disk one writes audio.raw).
   int play(const std::string& extra, const std::string& driver = "disk",
            const std::string& script = kLevel) {
-    std::ofstream(dir / "level.scn") << script;
-    std::string cmd =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_AUDIODRIVER=" + driver +
-        " SDL_DISKAUDIOFILE=\"" + (dir / "audio.raw").string() +
-        "\" xvfb-run -a -s \"-screen 0 720x1280x24\" \"" RELIC_BINARY "\" --script \"" +
-        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() +
-        "\" --trace \"" + (dir / "trace.jsonl").string() + "\" " + extra + " > \"" +
-        (dir / "out.txt").string() + "\" 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  std::string output() const {
-    std::ifstream in(dir / "out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return WindowScreens::play(script, {.args = "--trace \"" + file("trace.jsonl") + "\" " + extra,
+                                        .env = "SDL_AUDIODRIVER=" + driver +
+                                               " SDL_DISKAUDIOFILE=\"" + file("audio.raw") + "\""});
   }
   // The written samples, interleaved stereo floats.
   std::vector<float> samples() const {
@@ -83,7 +61,6 @@ class SoundRun : public ::testing::Test {
     }
     return -1;
   }
-  fs::path dir;
 };
 
 // Peak level of each 10 ms block.

@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using screens::haveXvfb;
-
 using screens::Rgb;
 using screens::Shot;
 
@@ -46,38 +44,12 @@ Zone zoneColour(Rgb c) {
   return best < 0 ? Zone::None : static_cast<Zone>(best);
 }
 
-class WindowRun : public ::testing::Test {
+// Runs that keep their trace.
+class WindowRun : public screens::WindowScreens {
  protected:
-  void SetUp() override {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh --test)";
-    dir = fs::temp_directory_path() / ("relic-window-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
-  void TearDown() override {
-    if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
-  }
-  // Plays the script in a window under Xvfb; returns the exit status.
   int play(const std::string& script) {
-    std::ofstream(dir / "level.scn") << script;
-    // A sanitised build would count what the window's libraries (D-Bus, the GL driver) hold at
-    // exit as leaks of the game; the game's own leaks are checked by every headless test.
-    std::string cmd =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-        "xvfb-run -a -s \"-screen 0 720x1280x24\" \"" RELIC_BINARY "\" --script \"" +
-        (dir / "level.scn").string() + "\" --data-dir \"" + (dir / "data").string() +
-        "\" --trace \"" + (dir / "trace.jsonl").string() + "\" > \"" + (dir / "out.txt").string() +
-        "\" 2>&1";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return WindowScreens::play(script, {.args = "--trace \"" + file("trace.jsonl") + "\""});
   }
-  std::string output() const {
-    std::ifstream in(dir / "out.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  fs::path dir;
 };
 
 TEST_F(WindowRun, StartBarAndWinPanelAreDrawnWhereTheLayoutPutsThem) {
