@@ -89,8 +89,13 @@ int runHeadlessStart(const Options& options) {
     if (engine.runtime.scenes.active()->name() == data::scene::kGameplay) break;
   }
   std::cout << "Started the game headless: " << data::scene::kBoot << " -> "
-            << engine.runtime.scenes.active()->name()
-            << ".\nThis build has no window; play a scripted run with --headless --script FILE.\n";
+            << engine.runtime.scenes.active()->name() << ".\n"
+#ifdef RELIC_HAVE_WINDOW
+            << "A headless run shows nothing: play in the window without --headless, or a "
+               "scripted run with --headless --script FILE.\n";
+#else
+            << "This build has no window; play a scripted run with --headless --script FILE.\n";
+#endif
   return 0;
 }
 
