@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser test: builds the browser version (reusing the library cache), then drives Debian's
-# Chromium headless through puppeteer-core at a phone viewport with touch (tests/browser/).
+# Chromium headless through puppeteer-core at a phone viewport with touch (tests/browser/): the
+# game in a page, then the page as a phone app (offline, updates, vibration, notch, back).
 # Screenshots and results go to build-web/browser-test/ (or the first argument).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,4 +23,7 @@ if [ ! -x "$native" ]; then
   native=build-replay/relic-skirmish
 fi
 rm -rf "$out"
-RELIC_NATIVE=$(realpath "$native") node tests/browser/browser_test.mjs build-web "$out"
+status=0
+RELIC_NATIVE=$(realpath "$native") node tests/browser/browser_test.mjs build-web "$out" || status=1
+node tests/browser/phone_app_test.mjs build-web "$out" || status=1
+exit $status

@@ -3,4 +3,9 @@
 mergeInto(LibraryManager.library, {
   relic_page_deps__deps: ['$autoResumeAudioContext', '$dynCall'],
   relic_page_deps: function () {},
+  // The pixel ratio SDL sizes the canvas's drawing buffer by: the screen's, up to the page's
+  // cap (web/page.js says why).
+  emscripten_get_device_pixel_ratio: function () {
+    return relicPage.pixelRatio();
+  },
 });

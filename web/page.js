@@ -1,8 +1,11 @@
 // The page around the game: loading, the browser's storage for the progress, one tab at a time,
-// and a read-only status for tests and tools (relicStatus()).
+// the phone app's ways (offline copy and its updates, full screen, wake lock, vibration, the
+// back gesture) and a read-only status for tests and tools (relicStatus()).
 'use strict';
 
 (function () {
+  // This build's name (the version and a digest of its files), stamped in at build time.
+  var BUILD = '@RELIC_WEB_BUILD@';
   var DATA_DIR = '/progress';
   var LOCK_NAME = 'relic-skirmish-progress';
   var loadingLine = document.getElementById('loading');
@@ -184,6 +187,186 @@
     saveButton.addEventListener('click', saveRecording);
   }
 
+  // ---- the device ----
+  // The drawing resolution follows the screen's pixel ratio up to 2: a phone at 3 would fill
+  // 2.25 times the pixels for a sharpness the eye barely tells apart at arm's length, and the
+  // fill is the frame's largest cost. The layout stays the 720-wide reference either way.
+  var PIXEL_RATIO_CAP = 2;
+  function pixelRatio() { return Math.min(window.devicePixelRatio || 1, PIXEL_RATIO_CAP); }
+
+  var vibrations = 0;
+  function canVibrate() { return typeof navigator.vibrate === 'function'; }
+  function vibrate(pattern) {
+    if (!canVibrate() || document.hidden) return;
+    try {
+      navigator.vibrate(pattern);
+      ++vibrations;
+    } catch (e) { /* a browser that refuses (no gesture yet) stays still */ }
+  }
+
+  // The screen stays awake while a level is played and may dim on the panels. The browser
+  // drops the lock when the page is hidden: it is asked for again on return.
+  var playing = false, wakeLock = null, wakeAsking = false;
+  var wake = 'wakeLock' in navigator ? 'off' : 'unsupported';
+  function holdWake() {
+    if (!playing || document.hidden || wakeLock || wakeAsking || wake === 'unsupported') return;
+    wakeAsking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      wakeAsking = false;
+      if (!playing) { lock.release().catch(function () {}); return; }
+      wakeLock = lock;
+      wake = 'held';
+      lock.addEventListener('release', function () {
+        if (wakeLock !== lock) return;
+        wakeLock = null;
+        wake = 'off';
+      });
+    }, function (e) {
+      wakeAsking = false;
+      wake = 'refused';
+      console.log('page: the screen may dim: ' + e.message);
+    });
+  }
+  function releaseWake() {
+    if (!wakeLock) return;
+    var lock = wakeLock;
+    wakeLock = null;
+    wake = 'off';
+    lock.release().catch(function () {});
+  }
+
+  // Full screen on the first tap, where the browser allows it (not needed where the game was
+  // started from the home screen: it has the whole screen already).
+  function standalone() {
+    return matchMedia('(display-mode: standalone)').matches ||
+      matchMedia('(display-mode: fullscreen)').matches;
+  }
+  var fullScreenAsked = false;
+  function askFullScreen() {
+    if (fullScreenAsked) return;
+    fullScreenAsked = true;
+    var root = document.documentElement;
+    if (standalone() || document.fullscreenElement || !root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      if (screen.orientation && screen.orientation.lock)
+        screen.orientation.lock('portrait').catch(function () {});
+    }, function (e) { console.log('page: no full screen: ' + e.message); });
+  }
+
+  // ---- the back gesture ----
+  // A history entry of our own stands in front of the page: going back takes it off, and the
+  // game answers as its panel's back or close button would (the weapon room's, the shop's). In
+  // a level it asks first; on the start and result panels, which have no back button, the
+  // back goes on and leaves as it would anywhere else. The entry is put back on each tap, as a
+  // browser counts only entries made at a player's gesture.
+  var BACK_BUTTONS = ['MainMenuButton', 'CloseShopButton'];
+  var guarded = false, backAskedAt = -1e9, leaving = false, backs = 0;
+  function guardBack() {
+    if (guarded || leaving || !history.pushState) return;
+    history.pushState({ relicBack: true }, '');
+    guarded = true;
+  }
+  // Presses the game's button of that name as a finger would, so the game (and a recording of
+  // the run) sees the very tap a player makes.
+  function pressButton(name) {
+    var at = window.relicWhere(name);
+    if (!at) return false;
+    var canvas = document.getElementById('canvas');
+    var r = canvas.getBoundingClientRect();
+    if (at.x < r.left || at.x > r.right || at.y < r.top || at.y > r.bottom) return false;
+    var touch = new Touch({ identifier: 90001, target: canvas, clientX: at.x, clientY: at.y });
+    ['touchstart', 'touchend'].forEach(function (type) {
+      var list = type === 'touchstart' ? [touch] : [];
+      canvas.dispatchEvent(new TouchEvent(type, {
+        touches: list, targetTouches: list, changedTouches: [touch], bubbles: true, cancelable: true
+      }));
+    });
+    return true;
+  }
+  window.addEventListener('popstate', function () {
+    if (!guarded) return;
+    guarded = false;
+    ++backs;
+    var st = window.Module && Module._relic_status ? JSON.parse(UTF8ToString(Module._relic_status())) : {};
+    if (st.ad) { guardBack(); return; }
+    for (var i = 0; i < BACK_BUTTONS.length; ++i)
+      if (pressButton(BACK_BUTTONS[i])) { guardBack(); return; }
+    if (playing) {
+      if (performance.now() - backAskedAt > 4000) {
+        backAskedAt = performance.now();
+        notesShown.back = false;
+        noteOnce('back', 'Go back again to leave the game: the level in play will be lost.');
+        guardBack();
+        return;
+      }
+    }
+    // Leaving: where there is nothing to go back to (the app opened from the home screen),
+    // the next back closes it; a tap after staying puts the entry back.
+    leaving = true;
+    history.back();
+    setTimeout(function () { leaving = false; }, 1000);
+  });
+  window.addEventListener('pageshow', function (e) { if (e.persisted) { leaving = false; guarded = false; } });
+
+  // ---- the offline copy and its updates ----
+  // A service worker keeps this build's files under a cache of its name. A new build installs
+  // beside it and waits; the page offers it only between levels, and the player's tap lets it
+  // take over and reloads into it. The progress is in IndexedDB, which no update touches.
+  var worker = 'none', waiting = null, updating = false;
+  var updateButton = document.getElementById('update');
+  // Placed under the level's progress row, where the panels keep clear of buttons.
+  function showUpdateOffer() {
+    var show = waiting && !playing && !updating;
+    if (show) {
+      var row = window.relicBox('LevelDisplay');
+      updateButton.style.top = row ? Math.round(row.bottom + 8) + 'px' : '';
+    }
+    updateButton.style.display = show ? 'block' : 'none';
+  }
+  function offer(w) {
+    waiting = w;
+    console.log('page: a new version is ready');
+    showUpdateOffer();
+  }
+  // Its touches are the button's own, never a tap in the game.
+  ['touchstart', 'touchend', 'mousedown', 'mouseup', 'click'].forEach(function (type) {
+    updateButton.addEventListener(type, function (e) { e.stopPropagation(); });
+  });
+  updateButton.addEventListener('click', function () {
+    if (!waiting) return;
+    updating = true;
+    showUpdateOffer();
+    waiting.postMessage('update');
+  });
+  function reloadWhenSaved() {
+    if (syncing) { setTimeout(reloadWhenSaved, 50); return; }
+    location.reload();
+  }
+  function registerWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (updating) reloadWhenSaved();
+    });
+    navigator.serviceWorker.register('sw.js').then(function (reg) {
+      worker = 'registered';
+      if (reg.waiting && navigator.serviceWorker.controller) offer(reg.waiting);
+      reg.addEventListener('updatefound', function () {
+        var w = reg.installing;
+        if (!w) return;
+        w.addEventListener('statechange', function () {
+          if (w.state === 'installed' && navigator.serviceWorker.controller) offer(w);
+        });
+      });
+      // A phone keeps the app open for days: look for a new build on each return to it.
+      document.addEventListener('visibilitychange', function () {
+        if (!document.hidden) reg.update().catch(function () {});
+      });
+    }, function (e) {
+      worker = 'failed';
+      console.log('page: no offline copy: ' + e.message);
+    });
+  }
+
   // ---- the program ----
   var firstFrameMs = null;
   window.relicPage = {
@@ -191,8 +374,26 @@
     firstFrame: function () {
       firstFrameMs = performance.now();
       loadingLine.style.display = 'none';
-    }
+      // Registered once everything is loaded: the worker's first copy then comes from the
+      // browser's cache, and nothing competes with the game's own download.
+      registerWorker();
+    },
+    levelPlaying: function (on) {
+      playing = on;
+      if (on) holdWake();
+      else releaseWake();
+      showUpdateOffer();
+    },
+    canVibrate: canVibrate,
+    vibrate: vibrate,
+    pixelRatio: pixelRatio
   };
+  document.addEventListener('visibilitychange', function () { if (!document.hidden) holdWake(); });
+  window.addEventListener('touchend', function (e) {
+    if (!e.isTrusted) return;
+    askFullScreen();
+    guardBack();
+  }, { capture: true, passive: true });
 
   // What the game shows and holds now, for tests and tools; reading it changes nothing.
   window.relicStatus = function () {
@@ -207,9 +408,21 @@
     s.lastSaveMs = lastSaveMs;
     s.saveErrors = saveErrors;
     s.firstFrameMs = firstFrameMs;
+    s.build = BUILD;
+    s.worker = worker;
+    s.controlled = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+    s.updateOffered = updateButton.style.display === 'block';
+    s.playing = playing;
+    s.wakeLock = wake;
+    s.vibrations = vibrations;
+    s.fullscreen = !!document.fullscreenElement;
+    s.backGuarded = guarded;
+    s.backs = backs;
+    s.pixelRatio = pixelRatio();
     return s;
   };
-  // Whether the object of that name is shown; where it is on the page (CSS pixels), or null.
+  // Whether the object of that name is shown; where it is on the page (CSS pixels), or null;
+  // and its box there ({left, top, right, bottom}), or null.
   window.relicActive = function (name) {
     return !!(window.Module && Module._relic_active && Module.ccall('relic_active', 'number', ['string'], [name]));
   };
@@ -217,6 +430,13 @@
     if (!window.Module || !Module._relic_center) return null;
     var c = JSON.parse(Module.ccall('relic_center', 'string', ['string'], [name]));
     return c ? window.relicToPage(c[0], c[1]) : null;
+  };
+  window.relicBox = function (name) {
+    if (!window.Module || !Module._relic_box) return null;
+    var b = JSON.parse(Module.ccall('relic_box', 'string', ['string'], [name]));
+    if (!b) return null;
+    var a = window.relicToPage(b[0], b[1]), c = window.relicToPage(b[2], b[3]);
+    return { left: a.x, top: a.y, right: c.x, bottom: c.y };
   };
   // From the game's viewport pixels (top left origin) to the page's CSS pixels.
   window.relicToPage = function (x, y) {
@@ -278,6 +498,19 @@
   window.addEventListener('error', function (e) {
     if (firstFrameMs === null) showMessage('The game could not start: ' + e.message);
   });
+
+  // The canvas's box can change with no resize of the window (the safe area moving as a bar
+  // comes or a notch turns aside): SDL sizes its drawing buffer on the window's resize, so it
+  // hears of those too.
+  if (typeof ResizeObserver !== 'undefined') {
+    var boxSeen = '';
+    new ResizeObserver(function () {
+      var r = Module.canvas.getBoundingClientRect(), box = r.width + 'x' + r.height;
+      if (box === boxSeen) return;
+      boxSeen = box;
+      window.dispatchEvent(new Event('resize'));
+    }).observe(Module.canvas);
+  }
 
   var script = document.createElement('script');
   script.src = 'relic-skirmish.js';

@@ -3,6 +3,7 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -35,12 +36,28 @@ struct Shown {
   // work included.
   std::vector<double> duelIntervalMs;
   double lastFrameAt = 0;
+  bool playing = false;
   std::string text;  // the last answer, kept alive for the caller to read
 };
 
 Shown& shown() {
   static Shown s;
   return s;
+}
+
+bool shownNamed(eng::Scene& scene, const char* name) {
+  eng::SceneObject* o = scene.find(name);
+  return o && o->activeInHierarchy() && !o->destroyed();
+}
+
+// A level is in play from the start button to its result panel, the shop on its way
+// included: in the duel's scene with none of the panels between levels shown.
+bool levelInPlay(Shown& s) {
+  eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
+  if (!scene || !app::probe::running().has_value()) return false;
+  for (const char* panel : {"StartPanel", "WinPanel", "LosePanel"})
+    if (shownNamed(*scene, panel)) return false;
+  return true;
 }
 
 }  // namespace
@@ -53,6 +70,7 @@ void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Fr
   s.engine = &engine;
   s.store = &store;
   s.trace = std::make_unique<TraceWriter>(engine, std::cout);
+  render::page::feelCues(engine.runtime.cues);
 }
 
 void pageFrameDone(double ms) {
@@ -64,6 +82,9 @@ void pageFrameDone(double ms) {
     s.duelIntervalMs.push_back(now - s.lastFrameAt);
   }
   s.lastFrameAt = now;
+  bool playing = levelInPlay(s);
+  if (playing != s.playing) render::page::levelPlaying(playing);
+  s.playing = playing;
   render::page::frameDrawn();
 }
 
@@ -97,10 +118,10 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
   if (auto mode = app::probe::mode()) j["mode"] = *mode;
   if (auto action = app::probe::action()) j["action"] = *action;
   if (auto bar = raisedBar()) {
-    j["bar"] = {{"attack", bar->attack},        {"needle", bar->needleX},
-                {"moving", bar->moving},        {"rightMin", bar->rightMin},
-                {"rightMax", bar->rightMax},    {"perfectMin", bar->perfectMin},
-                {"perfectMax", bar->perfectMax}};
+    j["bar"] = {{"attack", bar->attack},         {"index", bar->index},
+                {"needle", bar->needleX},        {"moving", bar->moving},
+                {"rightMin", bar->rightMin},     {"rightMax", bar->rightMax},
+                {"perfectMin", bar->perfectMin}, {"perfectMax", bar->perfectMax}};
   }
   eng::Json store = eng::Json::object();
   if (s.store)
@@ -112,6 +133,7 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
     }
   j["store"] = store;
   j["duelFrames"] = s.duelFrameMs.size();
+  j["ad"] = s.engine && s.engine->ads.showing() != nullptr;
   s.text = j.dump();
   return s.text.c_str();
 }
@@ -134,6 +156,29 @@ EMSCRIPTEN_KEEPALIVE const char* relic_center(const char* name) {
   if (o && o->activeInHierarchy() && !o->destroyed()) {
     eng::Vec2 c = eng::EventSystem::screenCenter(*o);
     j = {c.x, c.y};
+  }
+  s.text = j.dump();
+  return s.text.c_str();
+}
+
+// The box of the object of that name as [left, top, right, bottom] in the game's viewport
+// pixels from its top left; null when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* relic_box(const char* name) {
+  auto& s = app::shown();
+  eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
+  eng::SceneObject* o = scene ? scene->find(name) : nullptr;
+  auto* rt = o ? o->get<eng::RectTransform>() : nullptr;
+  eng::Json j;
+  if (rt && o->activeInHierarchy() && !o->destroyed()) {
+    auto c = rt->worldCorners();
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    // World UI pixels have their origin at the bottom left.
+    const auto h = static_cast<float>(s.engine->runtime.screen.height);
+    j = {x0, h - y1, x1, h - y0};
   }
   s.text = j.dump();
   return s.text.c_str();

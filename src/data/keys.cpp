@@ -15,7 +15,7 @@ constexpr KeyInfo intKey(std::string_view name, KeyLife life, int32_t min, int32
   return KeyInfo{name, StoreKind::Int, life, min, max, step, StringValues::NotAString, meaning};
 }
 
-constexpr std::array<KeyInfo, 14> kNamedKeys{{
+constexpr std::array<KeyInfo, 15> kNamedKeys{{
     intKey(key::lvl, KeyLife::Lifetime, 0, kNoLimit, "levels won; the level played is lvl + 1"),
     intKey(key::lvl_fake, KeyLife::Lifetime, 0, 90,
            "position in the display cycle; after 90 comes 0"),
@@ -41,6 +41,7 @@ constexpr std::array<KeyInfo, 14> kNamedKeys{{
     KeyInfo{key::Weapon, StoreKind::String, KeyLife::Lifetime, 0, 0, 1,
             StringValues::EmptyOrWeaponName, "the equipped weapon; empty: none chosen yet"},
     intKey(key::Mute, KeyLife::Lifetime, 0, 1, "1: the player turned the sound off"),
+    intKey(key::VibrationOff, KeyLife::Lifetime, 0, 1, "1: the player turned the vibration off"),
 }};
 
 }  // namespace

@@ -28,6 +28,8 @@ inline constexpr char btn1_100coin[] = "btn1_100coin";
 inline constexpr char btn2_100coin[] = "btn2_100coin";
 inline constexpr char Weapon[] = "Weapon";  // the equipped weapon's name, empty for none
 inline constexpr char Mute[] = "Mute";      // 1: sound off; written only when the player toggles
+inline constexpr char VibrationOff[] =
+    "VibrationOff";  // 1: no vibration; written only when toggled
 }  // namespace key
 
 // The ten shop prices, asked in turn, one per shop visit.

@@ -39,6 +39,11 @@ inline constexpr Color kStartShade{0.02f, 0.02f, 0.06f, 0.25f};
 inline constexpr Color kLevelPlate{0.3f, 0.2f, 0.1f, 0.85f};
 // The cover faded in while a scene loads, and the track of a thin progress bar.
 inline constexpr Color kNightCover{0.05f, 0.04f, 0.08f, 1};
+// The installed web app's colours (read by the browser build's CMake into its manifest and
+// page): the splash and page behind the game are the loading cover, the browser's bars the
+// switches' dark plate.
+inline constexpr Color kAppBackground{0.05f, 0.04f, 0.08f, 1};
+inline constexpr Color kAppTheme{0.12f, 0.1f, 0.16f, 1};
 
 // Buttons.
 inline constexpr Color kButtonGo{0.2f, 0.7f, 0.3f, 1};
@@ -96,6 +101,12 @@ inline constexpr Color kRefusalBack{0.08f, 0.05f, 0.08f, 0.92f};
 inline constexpr Color kMutePlate{0.12f, 0.1f, 0.16f, 0.8f};
 inline constexpr Color kSpeaker{0.95f, 0.95f, 0.98f, 1};
 inline constexpr Color kMutedCross{1, 0.42f, 0.38f, 1};
+// The vibration switch beside it, drawn as its pair: the same plate and cross, a phone in the
+// speaker's white with a dark screen.
+inline constexpr Color kVibrationPlate = kMutePlate;
+inline constexpr Color kPhoneBody = kSpeaker;
+inline constexpr Color kPhoneScreen = withAlpha(kMutePlate, 1);
+inline constexpr Color kVibrationCross = kMutedCross;
 
 // The weapon room's screen.
 inline constexpr Color kTabOn{0.95f, 0.55f, 0.15f, 1};

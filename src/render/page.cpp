@@ -1,5 +1,7 @@
 #include "render/page.h"
 
+#include "platform/core/cue.h"
+
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -8,7 +10,7 @@ namespace render::page {
 
 #if defined(__EMSCRIPTEN__)
 
-// The page defines `relicPage` before the program starts (web/index.html).
+// The page defines `relicPage` before the program starts (web/page.js).
 bool inPage() { return true; }
 void persist() { EM_ASM(relicPage.persist()); }
 void frameDrawn() {
@@ -18,11 +20,55 @@ void frameDrawn() {
   EM_ASM(relicPage.firstFrame());
 }
 
+void levelPlaying(bool playing) { EM_ASM(relicPage.levelPlaying(!!$0), playing ? 1 : 0); }
+
+namespace {
+
+// Milliseconds on, off, on... Short enough to end before the next moment of a duel: a perfect
+// hit's contact follows its judgement by a third of a second at the least.
+struct Pattern {
+  int ms[5];
+  int count;
+};
+
+const Pattern* patternFor(eng::Cue cue) {
+  static const Pattern kHit{{40}, 1};
+  static const Pattern kPerfect{{30, 50, 30, 50, 70}, 5};
+  static const Pattern kClash{{15, 30, 15}, 3};
+  static const Pattern kLose{{150, 80, 250}, 3};
+  switch (cue) {
+    case eng::Cue::Hit:
+      return &kHit;
+    case eng::Cue::Perfect:
+      return &kPerfect;
+    case eng::Cue::Clash:
+      return &kClash;
+    case eng::Cue::Lose:
+      return &kLose;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void feelCues(eng::CueHub& cues) {
+  cues.setCanVibrate(EM_ASM_INT(return relicPage.canVibrate() ? 1 : 0) != 0);
+  cues.subscribe([&cues](const eng::CueEvent& e) {
+    const Pattern* p = patternFor(e.cue);
+    if (!p || cues.vibrationOff() || !cues.canVibrate()) return;
+    EM_ASM(relicPage.vibrate([ $0, $1, $2, $3, $4 ].slice(0, $5)), p->ms[0], p->ms[1], p->ms[2],
+           p->ms[3], p->ms[4], p->count);
+  });
+}
+
 #else
 
 bool inPage() { return false; }
 void persist() {}
 void frameDrawn() {}
+void levelPlaying(bool) {}
+void feelCues(eng::CueHub&) {}
 
 #endif
 

@@ -1,6 +1,10 @@
 #pragma once
-// The program's side of the web page it runs in (web/index.html). On a desktop every call is a
-// no-op, so callers need no conditions of their own.
+// The program's side of the web page it runs in (web/index.html, web/page.js). On a desktop
+// every call is a no-op, so callers need no conditions of their own.
+
+namespace eng {
+class CueHub;
+}
 
 namespace render::page {
 
@@ -11,5 +15,12 @@ bool inPage();
 void persist();
 // Tells the page that a frame has been drawn; the first one ends the loading screen.
 void frameDrawn();
+// Tells the page whether a level is being played: it keeps the screen awake meanwhile, and
+// holds back an update offer and the back gesture until the level ends.
+void levelPlaying(bool playing);
+// The phone's vibration as a listener of the game's cues: a landed blow, a perfect hit, a
+// blocked blow and a loss each have a pattern of their own. Tells the hub whether the device
+// can vibrate (the game shows its switch only then); the hub's switch turns it off.
+void feelCues(eng::CueHub& cues);
 
 }  // namespace render::page

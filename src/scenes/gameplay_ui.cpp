@@ -10,6 +10,7 @@
 #include "scenes/mute_button.h"
 #include "scenes/screen_effects.h"
 #include "scenes/shop.h"
+#include "scenes/vibration_button.h"
 
 namespace scenes {
 
@@ -168,6 +169,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
   // Tagged with the pre-run menu, so it goes the moment the run starts.
   muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
+  vibrationButton(s, start, {0, 1}, {150, -62}).setTag("menu");
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), pal::kLevelPlate);
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);

@@ -13,6 +13,7 @@
 #include "scenes/build.h"
 #include "scenes/mute_button.h"
 #include "scenes/scenes.h"
+#include "scenes/vibration_button.h"
 #include "scenes/weapon_models.h"
 #include "weapons/weapon_manager.h"
 
@@ -309,6 +310,7 @@ void buildWeaponRoom(eng::Scene& s) {
                              "TO BATTLE!", pal::kButtonGo);
   // Left of the banners, clear of the tabs, the coin counter and the showcase.
   muteButton(s, canvas, {0, 1}, {62, -320});
+  vibrationButton(s, canvas, {0, 1}, {62, -408});
 
   // The balance, below the tab bar on the right (the left is kept free for a sound button), and
   // the line under the panels saying where locked weapons come from: the shop, at the price it

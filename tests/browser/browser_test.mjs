@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  active, launch, phonePage, playToWin, serve, started, status, tapObject, until,
+  active, checks, launch, phonePage, playToWin, serve, started, status, tapObject, until,
 } from './harness.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
@@ -19,27 +19,8 @@ const outDir = path.resolve(process.argv[3] || path.join(buildDir, 'browser-test
 fs.mkdirSync(outDir, { recursive: true });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-browser-'));
 const server = await serve(buildDir);
-const results = [];
 let browser = null;
-
-async function check(name, fn) {
-  const t0 = Date.now();
-  try {
-    await fn();
-    results.push(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-    console.log(results.at(-1));
-  } catch (e) {
-    results.push(`FAIL ${name}: ${e.message}`);
-    console.log(results.at(-1));
-    if (browser) {
-      for (const p of await browser.pages().catch(() => [])) {
-        const log = p.relicLog || [];
-        if (log.length) console.log('  last console lines:\n    ' + log.slice(-15).join('\n    '));
-        await p.screenshot({ path: path.join(outDir, `failure-${results.length}.png`) }).catch(() => {});
-      }
-    }
-  }
-}
+const check = checks(outDir, () => browser);
 
 const shot = (page, name) => page.screenshot({ path: path.join(outDir, name) });
 // Waits for the copy to IndexedDB that follows the latest commit.
@@ -236,7 +217,4 @@ await check('no WebGL 2: a message instead of a blank page', async () => {
 if (browser) await browser.close().catch(() => {});
 await server.stop();
 fs.rmSync(profile, { recursive: true, force: true });
-fs.writeFileSync(path.join(outDir, 'results.txt'), results.join('\n') + '\n');
-const failed = results.filter((r) => r.startsWith('FAIL')).length;
-console.log(`browser test: ${results.length - failed} passed, ${failed} failed; screenshots in ${outDir}`);
-process.exit(failed ? 1 : 0);
+process.exit(check.finish('browser test') ? 1 : 0);

@@ -22,9 +22,11 @@ const TYPES = {
 };
 
 // Serves a folder on 127.0.0.1 (a free port unless one is given). `stop()` closes it, open
-// connections included, so a page after it truly has no server.
+// connections included, so a page after it truly has no server. `requests` lists each file
+// served: {path, bytes}.
 export async function serve(root, port = 0) {
   const sockets = new Set();
+  const requests = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     let file = path.join(root, decodeURIComponent(url.pathname));
@@ -37,6 +39,7 @@ export async function serve(root, port = 0) {
         'Content-Length': body.length, 'Cache-Control': 'no-cache',
       });
       res.end(body);
+      requests.push({ path: url.pathname, bytes: body.length });
     });
   });
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
@@ -45,6 +48,7 @@ export async function serve(root, port = 0) {
   return {
     url: address,
     port: server.address().port,
+    requests,
     stop: () => new Promise((ok) => { for (const s of sockets) s.destroy(); server.close(ok); }),
   };
 }
@@ -72,6 +76,37 @@ export async function phonePage(browser, { log = [], beforeLoad } = {}) {
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   page.relicLog = log;
   return page;
+}
+
+// Runs named checks in turn, each reported as it ends; a failure keeps the console's last
+// lines and a screenshot of each open page of `browser()` in outDir. `finish()` writes
+// results.txt and gives the number failed.
+export function checks(outDir, browser, resultsFile = 'results.txt') {
+  const results = [];
+  async function check(name, fn) {
+    const t0 = Date.now();
+    try {
+      await fn();
+      results.push(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+      console.log(results.at(-1));
+    } catch (e) {
+      results.push(`FAIL ${name}: ${e.message}`);
+      console.log(results.at(-1));
+      const b = browser();
+      for (const p of b ? await b.pages().catch(() => []) : []) {
+        const log = p.relicLog || [];
+        if (log.length) console.log('  last console lines:\n    ' + log.slice(-15).join('\n    '));
+        await p.screenshot({ path: path.join(outDir, `failure-${results.length}.png`) }).catch(() => {});
+      }
+    }
+  }
+  check.finish = (title) => {
+    fs.writeFileSync(path.join(outDir, resultsFile), results.join('\n') + '\n');
+    const failed = results.filter((r) => r.startsWith('FAIL')).length;
+    console.log(`${title}: ${results.length - failed} passed, ${failed} failed; screenshots in ${outDir}`);
+    return failed;
+  };
+  return check;
 }
 
 export function status(page) {
@@ -107,21 +142,40 @@ export async function tapObject(page, name) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
+// Where a tap is aimed: the middle of the green window, or (`aimPerfect`) the gold one of an
+// attack bar while it has swept for less than 4 s, the green one after. [lo, hi] of the needle.
+export const aimGreen = (b) => {
+  const w = b.rightMax - b.rightMin;
+  return [b.rightMin + 0.3 * w, b.rightMax - 0.3 * w];
+};
+export const aimPerfect = (b, sweptMs) => {
+  if (!b.attack || sweptMs > 4000) return aimGreen(b);
+  const w = b.perfectMax - b.perfectMin;
+  return [b.perfectMin + 0.15 * w, b.perfectMax - 0.15 * w];
+};
+
+// The shop's panel waits below the screen until the hero reaches the shop: whether its
+// CONTINUE button is on screen (the panel may still be sliding in).
+export async function shopOnScreen(page) {
+  const shop = await page.evaluate(() => window.relicWhere('CloseShopButton'));
+  return !!shop && shop.y > 0 && shop.y < page.viewport().height;
+}
+
 // Plays the level in progress by touch until the win panel shows: each raised bar is tapped
-// when its needle sweeps through the middle of the green window (anywhere on the screen is a
-// tap), after it has swept for `sweepSeconds` at least. Looks every frame, or every `pollMs`
-// (a benchmark's lighter touch). On a shop level the shop is closed without buying. Fails on
-// the lose panel.
-export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0) {
+// when its needle sweeps through the window `aim` gives (anywhere on the screen is a tap),
+// after it has swept for `sweepSeconds` at least. Looks every frame, or every `pollMs` (a
+// benchmark's lighter touch). On a shop level the shop is closed without buying. Fails on the
+// lose panel. Ends early, with its status, where `stopWhen(page)` holds.
+export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0, aim = aimGreen,
+  stopWhen = null) {
   const deadline = Date.now() + seconds * 1000;
   let s = null, since = null;
   while (Date.now() < deadline) {
     s = await status(page);
     if (await active(page, 'WinPanel')) return s;
+    if (stopWhen && await stopWhen(page)) return s;
     if (await active(page, 'LosePanel')) throw new Error('the level was lost');
-    // The shop's panel waits below the screen until the hero reaches the shop.
-    const shop = await page.evaluate(() => window.relicWhere('CloseShopButton'));
-    if (shop && shop.y > 0 && shop.y < PHONE.viewport.height) {
+    if (await shopOnScreen(page)) {
       await tapObject(page, 'CloseShopButton');
       await until(page, 'the shop to close', () => true);
       continue;
@@ -129,9 +183,8 @@ export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0
     const b = s.bar;
     if (b && b.moving) {
       if (since === null) since = Date.now();
-      const w = b.rightMax - b.rightMin;
-      const inGreen = b.needle > b.rightMin + 0.3 * w && b.needle < b.rightMax - 0.3 * w;
-      if (inGreen && Date.now() - since >= sweepSeconds * 1000) {
+      const [lo, hi] = aim(b, Date.now() - since);
+      if (b.needle > lo && b.needle < hi && Date.now() - since >= sweepSeconds * 1000) {
         await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height * 0.6);
         // The bar stops at once; wait for the judgement before looking for the next one.
         await until(page, 'the tap to be judged', (t) => !t.bar || !t.bar.moving, 10);

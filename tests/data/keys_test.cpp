@@ -34,6 +34,7 @@ const std::vector<ExpectedKey> kNamed = {
     {"btn2_100coin", StoreKind::Int, KeyLife::TransientFlag},
     {"Weapon", StoreKind::String, KeyLife::Lifetime},
     {"Mute", StoreKind::Int, KeyLife::Lifetime},
+    {"VibrationOff", StoreKind::Int, KeyLife::Lifetime},
 };
 
 TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
@@ -41,7 +42,7 @@ TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
   for (const data::Weapon& w : data::allWeapons())
     expected.push_back({w.name, StoreKind::String, KeyLife::Lifetime});
   auto all = data::allKeys();
-  ASSERT_EQ(all.size(), 51u);
+  ASSERT_EQ(all.size(), 52u);
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(all[i].name, expected[i].name);

@@ -1,5 +1,7 @@
 // The sound switch: the speaker button and the M key write "Mute" only when toggled, and set
-// the platform's mute flag; a stored choice and --mute take effect from the start.
+// the platform's mute flag; a stored choice and --mute take effect from the start. The
+// vibration switch beside it: shown only where the device can vibrate, "VibrationOff" written
+// only when toggled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +18,9 @@ bool hasKey(GameFixture& f, const std::string& key) {
   return false;
 }
 eng::CueHub& hub(GameFixture& f) { return f.engine.runtime.cues; }
-// Every button on screen still takes a press at its centre: the speaker covers none of them,
-// and nothing covers the speaker.
-void expectNothingCovered(GameFixture& f) {
+// Every button on screen still takes a press at its centre: the switch's button covers none of
+// them, and nothing covers it.
+void expectNothingCovered(GameFixture& f, const std::string& name = "MuteButton") {
   eng::Scene& scene = f.scene();
   int seen = 0;
   for (eng::Component* c : scene.registry<eng::Button>()) {
@@ -31,15 +33,15 @@ void expectNothingCovered(GameFixture& f) {
                          << (owner ? owner->name()
                              : hit ? hit->object().name()
                                    : "nothing");
-    seen += o.name() == "MuteButton";
+    seen += o.name() == name;
   }
-  EXPECT_EQ(seen, 1) << "one speaker button on screen";
+  EXPECT_EQ(seen, 1) << "one " << name << " on screen";
 }
 // Nor does it sit over any other drawn element: its rectangle meets no other visible image or
 // text, screen-wide layers (shades, covers) aside.
-void expectClearOfOthers(GameFixture& f) {
+void expectClearOfOthers(GameFixture& f, const std::string& name = "MuteButton") {
   eng::Scene& scene = f.scene();
-  eng::SceneObject* button = scene.find("MuteButton");
+  eng::SceneObject* button = scene.find(name);
   ASSERT_NE(button, nullptr);
   auto box = [](eng::SceneObject& o) {
     auto c = o.get<eng::RectTransform>()->worldCorners();
@@ -66,7 +68,7 @@ void expectClearOfOthers(GameFixture& f) {
     auto b = box(*o);
     if ((b[2] - b[0]) * (b[3] - b[1]) > screenArea / 4) continue;
     bool meets = b[0] < mine[2] && mine[0] < b[2] && b[1] < mine[3] && mine[1] < b[3];
-    EXPECT_FALSE(meets) << "the speaker meets " << o->name();
+    EXPECT_FALSE(meets) << name << " meets " << o->name();
   }
 }
 void pressKey(GameFixture& f, char letter) {
@@ -132,4 +134,51 @@ TEST(MuteSwitch, AStoredChoiceAndTheCommandLineMuteFromTheStart) {
     EXPECT_FALSE(hub(f).muted());
     EXPECT_EQ(f.store.getInt("Mute"), 0);
   }
+}
+
+TEST(VibrationSwitch, ShownBesideTheSpeakerOnlyWhereTheDeviceCanVibrate) {
+  {
+    GameFixture f;
+    f.boot();
+    EXPECT_TRUE(f.run("expect inactive VibrationButton"));
+  }
+  GameFixture f;
+  hub(f).setCanVibrate(true);
+  f.boot();
+  EXPECT_FALSE(hasKey(f, "VibrationOff"));
+  EXPECT_FALSE(hub(f).vibrationOff());
+  for (const char* scene : {"start panel", "weapon room"}) {
+    SCOPED_TRACE(scene);
+    if (std::string(scene) == "weapon room")
+      ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 0.05"));
+    ASSERT_TRUE(f.run("expect active VibrationButton\nexpect active MuteButton"));
+    expectNothingCovered(f, "VibrationButton");
+    expectClearOfOthers(f, "VibrationButton");
+    expectClearOfOthers(f, "MuteButton");
+  }
+  // Toggled in the weapon room: the key is written, the flag set, the cross shown; the sound
+  // is untouched.
+  ASSERT_TRUE(
+      f.run("click VibrationButton\nwait 0.05\nexpect active VibrationCross\n"
+            "expect inactive VibrationWaves"));
+  EXPECT_EQ(f.store.getInt("VibrationOff"), 1);
+  EXPECT_TRUE(hub(f).vibrationOff());
+  EXPECT_FALSE(hub(f).muted());
+  EXPECT_FALSE(hasKey(f, "Mute"));
+  // Back in the duel's start panel, the stored choice shows; a second toggle turns it on.
+  ASSERT_TRUE(
+      f.run("click MainMenuButton\nwait-for scene \"Relic Skirmish(RandomMap)\" 5\nwait 0.05\n"
+            "expect active VibrationCross\nclick VibrationButton\nwait 0.05\n"
+            "expect active VibrationWaves"));
+  EXPECT_EQ(f.store.getInt("VibrationOff"), 0);
+  EXPECT_FALSE(hub(f).vibrationOff());
+}
+
+TEST(VibrationSwitch, AStoredChoiceHoldsFromTheStart) {
+  GameFixture f;
+  hub(f).setCanVibrate(true);
+  f.store.setInt("VibrationOff", 1);
+  f.boot();
+  EXPECT_TRUE(hub(f).vibrationOff());
+  EXPECT_TRUE(f.run("expect active VibrationCross"));
 }

@@ -88,6 +88,13 @@ class CueHub {
   bool switchMuted() const { return muted_; }
   bool mutedForRun() const { return mutedForRun_; }
 
+  // The player's vibration switch (a phone's listener reads it), and whether this device can
+  // vibrate at all (told by the front end; the switch is shown only where it can).
+  void setVibrationOff(bool on) { vibrationOff_ = on; }
+  bool vibrationOff() const { return vibrationOff_; }
+  void setCanVibrate(bool on) { canVibrate_ = on; }
+  bool canVibrate() const { return canVibrate_; }
+
  private:
   const Clock& clock_;
   Journal& journal_;
@@ -95,6 +102,8 @@ class CueHub {
   int nextId_ = 1;
   bool muted_ = false;
   bool mutedForRun_ = false;
+  bool vibrationOff_ = false;
+  bool canVibrate_ = false;
   double lastPlayed_[static_cast<int>(Cue::Count)] = {};
   bool played_[static_cast<int>(Cue::Count)] = {};
 };
