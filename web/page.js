@@ -314,19 +314,20 @@
   // take over and reloads into it. The progress is in IndexedDB, which no update touches.
   var worker = 'none', waiting = null, updating = false;
   var updateButton = document.getElementById('update');
-  // Placed under the level's progress row, where the panels keep clear of buttons.
+  // On the duel's panels, under the level's progress row, where they keep clear of buttons
+  // (the weapon room has no such room: the offer waits for the way back).
   function showUpdateOffer() {
-    var show = waiting && !playing && !updating;
-    if (show) {
-      var row = window.relicBox('LevelDisplay');
-      updateButton.style.top = row ? Math.round(row.bottom + 8) + 'px' : '';
-    }
-    updateButton.style.display = show ? 'block' : 'none';
+    var row = waiting && !playing && !updating ? window.relicBox('LevelDisplay') : null;
+    if (row) updateButton.style.top = Math.round(row.bottom + 8) + 'px';
+    updateButton.style.display = row ? 'block' : 'none';
   }
   function offer(w) {
+    if (waiting) return;
     waiting = w;
     console.log('page: a new version is ready');
     showUpdateOffer();
+    // The scene changes under it (the weapon room and back) without a level starting.
+    setInterval(showUpdateOffer, 500);
   }
   // Its touches are the button's own, never a tap in the game.
   ['touchstart', 'touchend', 'mousedown', 'mouseup', 'click'].forEach(function (type) {
