@@ -1,6 +1,9 @@
 #include "render/ui_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "render/gl.h"
 
@@ -33,8 +36,8 @@ void main() {
 
 // The sprite shapes as distance fields, measured in pixels so every edge gets one pixel of
 // smoothing at any size. The software renderer runs every branch of a shader for every pixel,
-// so the shapes come in four variants of this source, from plain rectangles and text to the
-// weapon icons, and each item is drawn with the cheapest that has its shape.
+// so each shape has its own program built from this source (SHAPE is its number): a plain
+// rectangle costs a colour, a text one lookup, and no pixel pays for a shape it does not show.
 const char* kUiFragment = R"(
 in vec2 vLocal;
 flat in vec2 vHalf;
@@ -288,72 +291,81 @@ vec2 weapon(vec2 p, int family, int number) {
   return special(q, number);
 }
 
+// Where this item's shape puts the weapon: its family and number, and the field's distances
+// (head in x, grip and shaft in y) in pixels.
+#if defined(ICON_BAKE) || defined(ICON_TEX)
+int familyOf() { return int(vParams.y + 0.5) / 100; }
+#endif
+
 void main() {
-  int shape = int(vParams.x + 0.5);
-  float unit = vParams.z;
   vec2 p = vLocal;
   vec2 h = vHalf;
   float R = min(h.x, h.y);
+  float unit = vParams.z;
   vec3 c = vColor.rgb;
   float a = 1.0;
-#if defined(FLAT)
-  if (shape == 9) {
-    a = texture(uTex, vLocal).r;
-  } else if (shape == 10) {
-    // The glyphs over their outline: coverage in r, the outline's grown coverage in g.
-    vec2 t = texture(uTex, vLocal).rg;
-    float rim = max(t.g - t.r, 0.0) * vAccent.a;
-    a = t.r + rim;
-    c = a > 0.0 ? (vColor.rgb * t.r + vAccent.rgb * rim) / a : vColor.rgb;
-  }
-#elif defined(ROUND)
-  if (shape == 1) {
-    float r = min(R * 0.5, 20.0 * unit);
-    a = cover(sdRound(p, h, r));
-    // A soft vertical shade and a darker lip along the bottom give buttons some body.
-    c *= 1.0 + 0.1 * (p.y / h.y);
-    c *= mix(0.78, 1.0, smoothstep(-h.y, -h.y + 6.0 * unit, p.y));
-  } else if (shape == 2) {
-    // An ellipse filling the rectangle, so a circle scaled unevenly shows both sizes.
-    float k0 = length(p / h);
-    float k1 = length(p / (h * h));
-    a = cover(k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -R);
-  } else if (shape == 3) {
-    a = cover(abs(length(p) - R * 0.86) - R * 0.14);
-  } else {
-    a = cover(sdRound(p, h, R));
-  }
-#elif defined(DECOR)
-  if (shape == 4) {
-    vec2 q = p / R;
-    float d = min(sdSegment(q, vec2(-0.55, 0.02), vec2(-0.15, -0.4)),
-                  sdSegment(q, vec2(-0.15, -0.4), vec2(0.62, 0.48))) - 0.14;
-    a = cover(d * R);
-  } else if (shape == 5) {
-    float r = length(p);
-    a = cover(r - R);
-    c = mix(vAccent.rgb, vColor.rgb, cover(r - R * 0.8));
-    float star = sdStar5(p / R, 0.48, 0.45) * R;
-    c = mix(c, vAccent.rgb, cover(star) * 0.85);
-    c += 0.22 * (1.0 - smoothstep(0.0, R * 0.7, length(p - vec2(-0.35, 0.4) * R)));
-  } else {
-    float d = sdStar5(p / R, 0.95, 0.45) * R;
-    a = cover(d);
-    c *= 1.0 + 0.18 * (p.y / R);
-  }
-#else
+#if SHAPE == 0
+  // A plain rectangle: its colour and nothing else.
+#elif SHAPE == 9
+  a = texture(uTex, vLocal).r;
+#elif SHAPE == 10
+  // The glyphs over their outline: coverage in r, the outline's grown coverage in g.
+  vec2 t = texture(uTex, vLocal).rg;
+  float rim = max(t.g - t.r, 0.0) * vAccent.a;
+  a = t.r + rim;
+  c = a > 0.0 ? (vColor.rgb * t.r + vAccent.rgb * rim) / a : vColor.rgb;
+#elif SHAPE == 1
+  float r = min(R * 0.5, 20.0 * unit);
+  a = cover(sdRound(p, h, r));
+  // A soft vertical shade and a darker lip along the bottom give buttons some body.
+  c *= 1.0 + 0.1 * (p.y / h.y);
+  c *= mix(0.78, 1.0, smoothstep(-h.y, -h.y + 6.0 * unit, p.y));
+#elif SHAPE == 2
+  // An ellipse filling the rectangle, so a circle scaled unevenly shows both sizes.
+  float k0 = length(p / h);
+  float k1 = length(p / (h * h));
+  a = cover(k1 > 0.0 ? k0 * (k0 - 1.0) / k1 : -R);
+#elif SHAPE == 3
+  a = cover(abs(length(p) - R * 0.86) - R * 0.14);
+#elif SHAPE == 4
+  vec2 q = p / R;
+  float d = min(sdSegment(q, vec2(-0.55, 0.02), vec2(-0.15, -0.4)),
+                sdSegment(q, vec2(-0.15, -0.4), vec2(0.62, 0.48))) - 0.14;
+  a = cover(d * R);
+#elif SHAPE == 5
+  float r = length(p);
+  a = cover(r - R);
+  c = mix(vAccent.rgb, vColor.rgb, cover(r - R * 0.8));
+  float star = sdStar5(p / R, 0.48, 0.45) * R;
+  c = mix(c, vAccent.rgb, cover(star) * 0.85);
+  c += 0.22 * (1.0 - smoothstep(0.0, R * 0.7, length(p - vec2(-0.35, 0.4) * R)));
+#elif SHAPE == 6
+  float d = sdStar5(p / R, 0.95, 0.45) * R;
+  a = cover(d);
+  c *= 1.0 + 0.18 * (p.y / R);
+#elif SHAPE == 7
+  a = cover(sdRound(p, h, R));
+#elif defined(ICON_BAKE)
+  // A weapon icon's field once, into its own small texture: the coverage with the outline (r),
+  // the body's coverage over the outline (g), head or grip (b) and the head's inner light (a).
+  // Drawn from that texture, the icon costs a lookup a pixel instead of every weapon's field.
   int code = int(vParams.y + 0.5);
-  int family = code / 100;
+  int family = familyOf();
   vec2 d = weapon(p / R, family, code - family * 100) * R;
   float body = min(d.x, d.y);
   float outline = max(1.5, 0.07 * R);
-  a = cover(body - outline);
+  float head = d.x < d.y ? 1.0 : 0.0;
+  fragColor = vec4(cover(body - outline), cover(body), head,
+                   clamp(-d.x / (0.12 * R), 0.0, 1.0) * head);
+  return;
+#elif defined(ICON_TEX)
+  vec4 t = texture(uTex, vLocal);
   // The head in the icon's colour, the grip in wood (dark metal on the staves), the head a
-  // little brighter inside its edge.
-  vec3 grip = family == 4 ? vec3(0.3, 0.26, 0.34) : vec3(0.55, 0.36, 0.2);
-  vec3 fill = d.x < d.y ? vColor.rgb : grip;
-  fill *= 1.0 + 0.18 * clamp(-d.x / (0.12 * R), 0.0, 1.0) * step(d.x, d.y);
-  c = mix(vAccent.rgb, fill, cover(body));
+  // little brighter inside its edge; the outline in the accent.
+  vec3 grip = familyOf() == 4 ? vec3(0.3, 0.26, 0.34) : vec3(0.55, 0.36, 0.2);
+  vec3 fill = mix(grip, vColor.rgb, t.b) * (1.0 + 0.18 * t.a);
+  c = mix(vAccent.rgb, fill, t.g);
+  a = t.r;
 #endif
   fragColor = vec4(c, vColor.a * a);
 }
@@ -361,37 +373,20 @@ void main() {
 
 }  // namespace
 
-int UiRenderer::variantOf(UiShape shape) {
-  switch (shape) {
-    case UiShape::Rect:
-    case UiShape::Text:
-    case UiShape::OutlinedText:
-      return 0;
-    case UiShape::RoundedRect:
-    case UiShape::Circle:
-    case UiShape::Ring:
-    case UiShape::Bar:
-      return 1;
-    case UiShape::Check:
-    case UiShape::Coin:
-    case UiShape::Star:
-      return 2;
-    case UiShape::Icon:
-      return 3;
-  }
-  return 0;
-}
-
 UiRenderer::~UiRenderer() {
+  for (auto& [key, icon] : icons_) glDeleteTextures(1, &icon.texture);
+  glDeleteFramebuffers(1, &fbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
 }
 
 bool UiRenderer::init(std::string& error) {
-  const char* defines[kVariants] = {"#define FLAT\n", "#define ROUND\n", "#define DECOR\n",
-                                    "#define ICON\n"};
-  for (int v = 0; v < kVariants; ++v) {
-    if (!programs_[v].build("ui", kUiVertex, kUiFragment, error, defines[v])) return false;
+  for (int v = 0; v < kPrograms; ++v) {
+    int shape = v == kBake ? static_cast<int>(UiShape::Icon) : v;
+    std::string defines = "#define SHAPE " + std::to_string(shape) + "\n";
+    if (v == kBake) defines += "#define ICON_BAKE\n";
+    if (v == static_cast<int>(UiShape::Icon)) defines += "#define ICON_TEX\n";
+    if (!programs_[v].build("ui", kUiVertex, kUiFragment, error, defines)) return false;
     screenU_[v] = programs_[v].uniform("uScreen");
     texU_[v] = programs_[v].uniform("uTex");
   }
@@ -411,15 +406,99 @@ bool UiRenderer::init(std::string& error) {
   attr(4, 4, offsetof(Vertex, ar));
   attr(5, 3, offsetof(Vertex, shape));
   glBindVertexArray(0);
+  glGenFramebuffers(1, &fbo_);
   return true;
+}
+
+namespace {
+
+// Icons are baked at their size in sixteenths of a pixel: a still icon is baked once.
+int sixteenths(float v) { return static_cast<int>(std::lround(v * 16)); }
+
+}  // namespace
+
+void UiRenderer::pushQuad(const UiItem& item, const eng::Vec2 (&corner)[4],
+                          const eng::Vec2 (&local)[4]) {
+  static const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : order) {
+    Vertex v;
+    v.x = corner[k].x, v.y = corner[k].y;
+    v.lx = local[k].x, v.ly = local[k].y;
+    v.hx = item.half.x, v.hy = item.half.y;
+    v.r = item.color.r, v.g = item.color.g, v.b = item.color.b, v.a = item.color.a;
+    v.ar = item.accent.r, v.ag = item.accent.g, v.ab = item.accent.b, v.aa = item.accent.a;
+    v.shape = static_cast<float>(item.shape);
+    v.variant = static_cast<float>(item.variant);
+    v.unit = item.unit;
+    vertices_.push_back(v);
+  }
+}
+
+const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
+  // Baked with the icon's place within its first pixel, so that the texels are the very pixels
+  // the field would have drawn there.
+  eng::Vec2 at = item.corner[0] - glm::floor(item.corner[0]);
+  IconKey key{item.variant, sixteenths(item.half.x), sixteenths(item.half.y), sixteenths(at.x),
+              sixteenths(at.y)};
+  for (auto& [k, e] : icons_)
+    if (k == key) {
+      e.lastFrame = frame_;
+      return e;
+    }
+  const float hx = static_cast<float>(key.halfX) / 16, hy = static_cast<float>(key.halfY) / 16;
+  const float fx = static_cast<float>(key.atX) / 16, fy = static_cast<float>(key.atY) / 16;
+  Icon e;
+  e.width = std::max(1, static_cast<int>(std::ceil(fx + 2 * hx - 1e-3f)));
+  e.height = std::max(1, static_cast<int>(std::ceil(fy + 2 * hy - 1e-3f)));
+  e.atX = fx;
+  e.atY = fy;
+  e.lastFrame = frame_;
+  glGenTextures(1, &e.texture);
+  glBindTexture(GL_TEXTURE_2D, e.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
+  glViewport(0, 0, e.width, e.height);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  const float W = static_cast<float>(e.width), H = static_cast<float>(e.height);
+  UiItem bake = item;
+  bake.half = {hx, hy};
+  const eng::Vec2 corner[4] = {{0, 0}, {0, H}, {W, H}, {W, 0}};
+  const float x0 = -hx - fx, y0 = -hy - fy;
+  const eng::Vec2 local[4] = {{x0, y0}, {x0, y0 + H}, {x0 + W, y0 + H}, {x0 + W, y0}};
+  std::vector<Vertex> held;
+  held.swap(vertices_);
+  pushQuad(bake, corner, local);
+  programs_[kBake].use();
+  glUniform2f(screenU_[kBake], W, H);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  capacity_ = 0;  // the buffer now holds only this quad
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  vertices_.swap(held);
+  icons_.emplace_back(key, e);
+  return icons_.back().second;
 }
 
 void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewport) {
   if (list.items.empty()) return;
-  // Runs of items that can share one draw call: the same shader variant, and the same
-  // texture (shapes need none, so they join whichever text run they sit in).
+  ++frame_;
+  // Runs of items that can share one draw call: the same program, and the same texture
+  // (shapes need none, so they join whichever text run they sit in).
   struct Run {
-    int variant;
+    int program;
     unsigned texture;
     int first, count;
   };
@@ -428,31 +507,37 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
   vertices_.reserve(list.items.size() * 6);
   for (const UiItem& item : list.items) {
     unsigned texture = 0;
+    eng::Vec2 corner[4], local[4];
+    std::copy(std::begin(item.corner), std::end(item.corner), corner);
+    std::copy(std::begin(item.local), std::end(item.local), local);
     if (item.shape == UiShape::Text || item.shape == UiShape::OutlinedText) {
       const UiText& t = list.texts[static_cast<size_t>(item.text)];
       texture = text.get(t.text, t.pixelSize, t.bold, t.outline).texture;
       if (!texture) continue;
+    } else if (item.shape == UiShape::Icon) {
+      const Icon& e = icon(item);
+      texture = e.texture;
+      for (auto& l : local)
+        l = {(l.x + item.half.x + e.atX) / static_cast<float>(e.width),
+             (l.y + item.half.y + e.atY) / static_cast<float>(e.height)};
     }
-    int variant = variantOf(item.shape);
-    if (runs.empty() || runs.back().variant != variant ||
+    int program = static_cast<int>(item.shape);
+    if (runs.empty() || runs.back().program != program ||
         (texture && runs.back().texture && runs.back().texture != texture))
-      runs.push_back({variant, texture, static_cast<int>(vertices_.size()), 0});
+      runs.push_back({program, texture, static_cast<int>(vertices_.size()), 0});
     if (texture) runs.back().texture = texture;
-    static const int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int k : order) {
-      Vertex v;
-      v.x = item.corner[k].x, v.y = item.corner[k].y;
-      v.lx = item.local[k].x, v.ly = item.local[k].y;
-      v.hx = item.half.x, v.hy = item.half.y;
-      v.r = item.color.r, v.g = item.color.g, v.b = item.color.b, v.a = item.color.a;
-      v.ar = item.accent.r, v.ag = item.accent.g, v.ab = item.accent.b, v.aa = item.accent.a;
-      v.shape = static_cast<float>(item.shape);
-      v.variant = static_cast<float>(item.variant);
-      v.unit = item.unit;
-      vertices_.push_back(v);
-    }
+    pushQuad(item, corner, local);
     runs.back().count += 6;
   }
+  // Icons not drawn for a while give their textures back.
+  if (icons_.size() > kIconsKept)
+    icons_.erase(std::remove_if(icons_.begin(), icons_.end(),
+                                [&](auto& k) {
+                                  bool old = frame_ - k.second.lastFrame > 120;
+                                  if (old) glDeleteTextures(1, &k.second.texture);
+                                  return old;
+                                }),
+                 icons_.end());
   if (vertices_.empty()) return;
 
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -460,12 +545,6 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (int v = 0; v < kVariants; ++v) {
-    programs_[v].use();
-    glUniform2f(screenU_[v], static_cast<float>(viewport.width),
-                static_cast<float>(viewport.height));
-    glUniform1i(texU_[v], 0);
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -473,10 +552,19 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
   if (bytes > capacity_) capacity_ = bytes * 2;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+  bool ready[kPrograms] = {};
   int current = -1;
   for (const Run& r : runs) {
-    if (r.variant != current) programs_[r.variant].use();
-    current = r.variant;
+    if (r.program != current) {
+      programs_[r.program].use();
+      if (!ready[r.program]) {
+        glUniform2f(screenU_[r.program], static_cast<float>(viewport.width),
+                    static_cast<float>(viewport.height));
+        glUniform1i(texU_[r.program], 0);
+        ready[r.program] = true;
+      }
+    }
+    current = r.program;
     if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
   }

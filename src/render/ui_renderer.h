@@ -1,8 +1,10 @@
 #pragma once
 // The UI pass: every quad of a UiList in one vertex buffer, the sprite shapes drawn by the
-// fragment shader, texts from the text cache; one draw call per run of items that share a
+// fragment shader (one program a shape), texts from the text cache, weapon icons from textures
+// their field is baked into once; one draw call per run of items that share a program and a
 // texture.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/shader.h"
@@ -30,11 +32,30 @@ class UiRenderer {
     float ar, ag, ab, aa;
     float shape, variant, unit;
   };
-  static constexpr int kVariants = 4;
-  static int variantOf(UiShape shape);
-  ShaderProgram programs_[kVariants];
-  int screenU_[kVariants] = {}, texU_[kVariants] = {};
-  unsigned vao_ = 0, vbo_ = 0;
+  // A program for each shape by its number (the icon's draws from its baked texture), then the
+  // one that bakes an icon.
+  static constexpr int kBake = static_cast<int>(UiShape::OutlinedText) + 1;
+  static constexpr int kPrograms = kBake + 1;
+  static constexpr size_t kIconsKept = 64;
+  struct IconKey {
+    // Weapon code; half size and the corner's place within its pixel, in sixteenths of a pixel.
+    int code, halfX, halfY, atX, atY;
+    bool operator==(const IconKey&) const = default;
+  };
+  struct Icon {
+    unsigned texture = 0;
+    int width = 0, height = 0;
+    float atX = 0, atY = 0;
+    long lastFrame = 0;
+  };
+  // The baked icon for an item, baking it first if needed.
+  const Icon& icon(const UiItem& item);
+  void pushQuad(const UiItem& item, const eng::Vec2 (&corner)[4], const eng::Vec2 (&local)[4]);
+  ShaderProgram programs_[kPrograms];
+  int screenU_[kPrograms] = {}, texU_[kPrograms] = {};
+  std::vector<std::pair<IconKey, Icon>> icons_;
+  long frame_ = 0;
+  unsigned vao_ = 0, vbo_ = 0, fbo_ = 0;
   size_t capacity_ = 0;
   std::vector<Vertex> vertices_;
 };
