@@ -4,13 +4,16 @@
 
 namespace scenes {
 
-namespace {
-constexpr float kSize = 76;
-}  // namespace
+SceneObject& switchPlate(eng::Scene& s, SceneObject& parent, const std::string& name, Vec2 anchor,
+                         Vec2 pos, eng::Color plate) {
+  constexpr float kSize = 76;
+  SceneObject& b = rect(s, &parent, name, anchor, pos, {kSize, kSize});
+  image(b, sprite("circle"), plate);
+  return b;
+}
 
 SceneObject& muteButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 pos) {
-  SceneObject& b = rect(s, &parent, "MuteButton", anchor, pos, {kSize, kSize});
-  image(b, sprite("circle"), pal::kMutePlate);
+  SceneObject& b = switchPlate(s, parent, "MuteButton", anchor, pos, pal::kMutePlate);
   // The speaker: a box and a flaring cone in steps, both drawn left of the centre.
   SceneObject& box = rect(s, &b, "Box", {0.5f, 0.5f}, {-15, 0}, {10, 16});
   image(box, sprite("rect"), pal::kSpeaker);
@@ -30,11 +33,9 @@ SceneObject& muteButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 po
   SceneObject& cross = rect(s, &b, "MuteCross", {0.5f, 0.5f}, {15, 1}, {28, 34});
   text(cross, "\u00d7", 46, pal::kMutedCross);
 
-  SceneObject& holder = node(s, nullptr, "MuteSwitch");
-  auto& sw = holder.add<MuteSwitch>();
+  auto& sw = switchBehind<MuteSwitch>(s, b, "MuteSwitch");
   sw.Waves = &waves;
   sw.Cross = &cross;
-  b.add<eng::Button>().addListener([&sw] { sw.Toggle(); });
   return b;
 }
 

@@ -1,16 +1,12 @@
 #include "scenes/vibration_button.h"
 
 #include "level/vibration_switch.h"
+#include "scenes/mute_button.h"
 
 namespace scenes {
 
-namespace {
-constexpr float kSize = 76;
-}  // namespace
-
 SceneObject& vibrationButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 pos) {
-  SceneObject& b = rect(s, &parent, "VibrationButton", anchor, pos, {kSize, kSize});
-  image(b, sprite("circle"), pal::kVibrationPlate);
+  SceneObject& b = switchPlate(s, parent, "VibrationButton", anchor, pos, pal::kVibrationPlate);
   // A phone upright in the middle, shaking lines either side of it.
   SceneObject& phone = rect(s, &b, "Phone", {0.5f, 0.5f}, {0, 0}, {20, 34});
   image(phone, sprite("rounded"), pal::kPhoneBody);
@@ -27,12 +23,10 @@ SceneObject& vibrationButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Ve
   SceneObject& cross = rect(s, &b, "VibrationCross", {0.5f, 0.5f}, {18, 12}, {28, 34});
   text(cross, "\u00d7", 40, pal::kVibrationCross);
 
-  SceneObject& holder = node(s, nullptr, "VibrationSwitch");
-  auto& sw = holder.add<VibrationSwitch>();
+  auto& sw = switchBehind<VibrationSwitch>(s, b, "VibrationSwitch");
   sw.Button = &b;
   sw.Waves = &waves;
   sw.Cross = &cross;
-  b.add<eng::Button>().addListener([&sw] { sw.Toggle(); });
   return b;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The small phone button (VibrationButton) that toggles vibration, beside the speaker button;
-// the switch behind it sits on an object of its own.
+// The small phone button (VibrationButton) that toggles vibration, beside the speaker button
+// (scenes/mute_button.h); shown only where the device can vibrate.
 #include "scenes/build.h"
 
 namespace scenes {
