@@ -238,6 +238,17 @@ await check('a new build is offered on the panels, never in a level; accepted, i
   assert.deepEqual(names, ['relic-skirmish-' + next], 'the old build\'s cache is gone');
 });
 
+await check('a browser without navigator.vibrate shows no vibration switch', async () => {
+  const p = await phonePage(browser, {
+    beforeLoad: () => Object.defineProperty(Navigator.prototype, 'vibrate', { value: undefined }),
+  });
+  await started(p, server.url);
+  await startPanel(p);
+  assert.equal(await active(p, 'MuteButton'), true);
+  assert.equal(await active(p, 'VibrationButton'), false);
+  await p.close();
+});
+
 // A phone of pixel ratio 3 with a notch of 44 px at the top and a gesture bar of 24 px at the
 // bottom. The HUD's boxes (on the start panel and in a duel) must lie inside the safe area.
 const INSETS = { top: 44, bottom: 24, left: 0, right: 0 };
