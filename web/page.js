@@ -257,8 +257,8 @@
   // A history entry of our own stands in front of the page: going back takes it off, and the
   // game answers as its panel's back or close button would (the weapon room's, the shop's). In
   // a level it asks first; on the start and result panels, which have no back button, the
-  // back goes on and leaves as it would anywhere else. The entry is put back on each tap, as a
-  // browser counts only entries made at a player's gesture.
+  // back goes on and leaves as it would anywhere else. The entry is put back at the next tap,
+  // never from the back itself: browsers pass over entries a page makes without a gesture.
   var BACK_BUTTONS = ['MainMenuButton', 'CloseShopButton'];
   var guarded = false, backAskedAt = -1e9, leaving = false, backs = 0;
   function guardBack() {
@@ -288,17 +288,15 @@
     guarded = false;
     ++backs;
     var st = window.Module && Module._relic_status ? JSON.parse(UTF8ToString(Module._relic_status())) : {};
-    if (st.ad) { guardBack(); return; }
+    if (st.ad) return;
     for (var i = 0; i < BACK_BUTTONS.length; ++i)
-      if (pressButton(BACK_BUTTONS[i])) { guardBack(); return; }
-    if (playing) {
-      if (performance.now() - backAskedAt > 4000) {
-        backAskedAt = performance.now();
-        notesShown.back = false;
-        noteOnce('back', 'Go back again to leave the game: the level in play will be lost.');
-        guardBack();
-        return;
-      }
+      if (pressButton(BACK_BUTTONS[i])) return;
+    // Asked: a second back before any tap leaves; after a tap, one within 4 s does too.
+    if (playing && performance.now() - backAskedAt > 4000) {
+      backAskedAt = performance.now();
+      notesShown.back = false;
+      noteOnce('back', 'Go back again to leave the game: the level in play will be lost.');
+      return;
     }
     // Leaving: where there is nothing to go back to (the app opened from the home screen),
     // the next back closes it; a tap after staying puts the entry back.
