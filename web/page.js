@@ -361,8 +361,10 @@
         if (!document.hidden) reg.update().catch(function () {});
       });
     }, function (e) {
-      worker = 'failed';
-      console.log('page: no offline copy: ' + e.message);
+      // With no network the check for a new build fails, while the copy in hand still serves.
+      var kept = !!navigator.serviceWorker.controller;
+      worker = kept ? 'offline' : 'failed';
+      console.log(kept ? 'page: no check for a new version: ' + e.message : 'page: no offline copy: ' + e.message);
     });
   }
 

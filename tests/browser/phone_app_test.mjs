@@ -148,6 +148,7 @@ await check('vibration switched off, then a level played with the web server sto
   const s = await loaded(page);
   assert.equal(s.store.VibrationOff, 1);
   assert.equal(s.store.lvl, kept.lvl, 'the progress, offline');
+  assert.ok(s.controlled, 'served by the worker');
   await startPanel(page);
   await shot(page, 'app-vibration-off.png');
   await tapObject(page, 'StartButton');
