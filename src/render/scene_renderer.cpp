@@ -81,7 +81,8 @@ constexpr float kPixelFogSize = 4.0f;
 // so that it fills only what nothing else covered. Its colour is worked out at the grid's
 // corners and blended across each cell, so the pixels it fills cost no more than a flat fill.
 constexpr int kSkyColumns = 4, kSkyRows = 48;
-constexpr int kSkyVertices = kSkyColumns * kSkyRows * 6;
+// Below this much under the horizon (the y of a unit view direction) the sky is all fog.
+constexpr float kSkyFogLine = 0.05f;
 
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewRot;
@@ -100,7 +101,7 @@ void main() {
                 float(cell / uGrid.x + cy) / float(uGrid.y)) * 2.0 - 1.0;
   vec3 d = normalize((uInvViewRot * vec4(p, 1.0, 1.0)).xyz);
   vec3 c = mix(uHorizon, uTop, pow(smoothstep(0.0, 0.55, d.y), 0.75));
-  vColor = mix(c, uFogColor, smoothstep(0.05, -0.05, d.y));
+  vColor = mix(c, uFogColor, smoothstep(FOG_LINE, -FOG_LINE, d.y));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -208,7 +209,8 @@ void SceneRenderer::pointInstances(size_t first) {
 bool SceneRenderer::init(std::string& error) {
   if (!meshProgram_.build("mesh", kMeshVertex, kMeshFragment, error) ||
       !meshVertexFog_.build("mesh", kMeshVertex, kMeshFragment, error, "#define VERTEX_FOG\n") ||
-      !skyProgram_.build("sky", kSkyVertex, kSkyFragment, error) ||
+      !skyProgram_.build("sky", kSkyVertex, kSkyFragment, error,
+                         "#define FOG_LINE " + std::to_string(kSkyFogLine) + "\n") ||
       !shadowProgram_.build("shadow", kShadowVertex, kShadowFragment, error) ||
       !particleProgram_.build("particle", kParticleVertex, kParticleFragment, error))
     return false;
@@ -373,6 +375,21 @@ void SceneRenderer::drawSky(const SceneList& list) {
   eng::Mat4 viewRot = list.view;
   viewRot[3] = eng::Vec4(0, 0, 0, 1);
   eng::Mat4 inv = glm::inverse(list.projection * viewRot);
+  // Rows whose every corner looks below the fog line are the fog's colour, which the clear has
+  // already put there: the grid starts at the lowest row that shows any sky. The test is the
+  // vertex shader's own, so what is left out is exactly what it would have drawn.
+  auto belowFog = [&](int row) {
+    for (int x = 0; x <= kSkyColumns; ++x) {
+      eng::Vec2 p(static_cast<float>(x) / kSkyColumns * 2 - 1,
+                  static_cast<float>(row) / kSkyRows * 2 - 1);
+      eng::Vec4 d = inv * eng::Vec4(p, 1, 1);
+      if (glm::normalize(eng::Vec3(d)).y > -kSkyFogLine) return false;
+    }
+    return true;
+  };
+  int first = 0;
+  while (first < kSkyRows && belowFog(first) && belowFog(first + 1)) ++first;
+  if (first == kSkyRows) return;
   skyProgram_.use();
   glUniformMatrix4fv(skyU_.invViewRot, 1, GL_FALSE, glm::value_ptr(inv));
   setColor(skyU_.top, list.look.skyTop);
@@ -381,7 +398,8 @@ void SceneRenderer::drawSky(const SceneList& list) {
   glUniform2i(skyU_.grid, kSkyColumns, kSkyRows);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
+  const int perRow = kSkyColumns * 6;
+  glDrawArrays(GL_TRIANGLES, first * perRow, (kSkyRows - first) * perRow);
 }
 
 void SceneRenderer::drawShadows(const SceneList& list) {
