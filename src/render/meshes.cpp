@@ -1,7 +1,9 @@
 #include "render/meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace render {
 
@@ -44,6 +46,35 @@ void box(Builder& b) {
   const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                            {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
   for (auto& f : faces) b.quad(c[f[0]], c[f[1]], c[f[2]], c[f[3]], {0, 0, 0});
+}
+
+// The unit box with each face cut into cells x cells squares, the corners shared within a face.
+void gridBox(FineMesh& out, int cells) {
+  const float h = 0.5f;
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-h, h}) {
+      // The face's own two directions, turned so that (u, v, n) winds it counter-clockwise
+      // seen from outside.
+      Vec3 n(0), u(0), v(0);
+      n[axis] = side;
+      u[(axis + 1) % 3] = 1;
+      v[(axis + 2) % 3] = 1;
+      if (side < 0) std::swap(u, v);
+      const Vec3 normal = glm::normalize(n);
+      const auto base = static_cast<uint16_t>(out.vertices.size());
+      for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+          Vec3 p = n + u * (-h + static_cast<float>(i) / cells) +
+                   v * (-h + static_cast<float>(j) / cells);
+          out.vertices.push_back({p.x, p.y, p.z, normal.x, normal.y, normal.z});
+        }
+      auto at = [&](int i, int j) { return static_cast<uint16_t>(base + j * (cells + 1) + i); };
+      for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i)
+          for (uint16_t k :
+               {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)})
+            out.indices.push_back(k);
+    }
 }
 
 // A surface of revolution around y from a profile of (radius, y) points, bottom to top.
@@ -121,6 +152,30 @@ void torus(Builder& b, int sides, int tube) {
 }
 
 }  // namespace
+
+FineMesh buildFineShape(Shape shape, int detail, int cells) {
+  FineMesh out;
+  if (shape == Shape::Box) {
+    gridBox(out, cells);
+  } else if (shape == Shape::Cone) {
+    // The side in bands from the base to the point (a cone is seen across far less of the
+    // fog's depth than the ground, so a quarter as many), the base as it is.
+    Builder b;
+    std::vector<std::pair<float, float>> profile;
+    const int bands = std::max(1, cells / 4);
+    for (int k = 0; k <= bands; ++k) {
+      float t = static_cast<float>(k) / bands;
+      profile.emplace_back(0.5f * (1 - t), -0.5f + t);
+    }
+    const int sides = detail > 0 ? 8 : 14;  // as buildShape's
+    lathe(b, profile, sides);
+    cap(b, 0.5f, -0.5f, sides);
+    out.vertices = std::move(b.out);
+    for (size_t k = 0; k < out.vertices.size(); ++k)
+      out.indices.push_back(static_cast<uint16_t>(k));
+  }
+  return out;
+}
 
 bool hasCoarseDetail(Shape shape) {
   return shape != Shape::Box && shape != Shape::Plane && shape != Shape::Wedge;

@@ -74,8 +74,13 @@ void main() {
 #endif
 )";
 
-// A mesh whose longest side is beyond this (in metres) gets its fog per pixel.
+// A mesh whose longest side is beyond this (in metres) is too large for fog per vertex, unless
+// the fog is the same all over it: boxes and cones are then drawn in smaller triangles, others
+// get it per pixel.
 constexpr float kPixelFogSize = 4.0f;
+// How finely: a 160 m ground in 20 m squares, a mountain in bands, across which the fog's curve
+// is close to straight.
+constexpr int kFineCells = 8;
 
 // The sky: a grid of triangles over the whole screen at the far plane, drawn after the scene
 // so that it fills only what nothing else covered. Its colour is worked out at the grid's
@@ -177,11 +182,14 @@ void setColor(int loc, eng::Color c) { glUniform3f(loc, c.r, c.g, c.b); }
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& s : shapes_) {
+  auto release = [](ShapeBuffers& s) {
     glDeleteVertexArrays(1, &s.vao);
     glDeleteBuffers(1, &s.vertices);
     glDeleteBuffers(1, &s.instances);
-  }
+    glDeleteBuffers(1, &s.indices);
+  };
+  for (auto& s : shapes_) release(s);
+  for (auto& s : fine_) release(s);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteVertexArrays(1, &shadowVao_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -227,11 +235,9 @@ bool SceneRenderer::init(std::string& error) {
   shadowU_ = {shadowProgram_.uniform("uViewProj")};
   particleU_ = {particleProgram_.uniform("uViewProj")};
 
-  for (int i = 0; i < kMeshCount; ++i) {
-    ShapeBuffers& s = shapes_[static_cast<size_t>(i)];
-    std::vector<MeshVertex> verts =
-        buildShape(static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels), i % kDetailLevels);
-    s.count = static_cast<int>(verts.size());
+  auto upload = [&](ShapeBuffers& s, const std::vector<MeshVertex>& verts,
+                    const std::vector<uint16_t>* indices = nullptr) {
+    s.count = static_cast<int>(indices ? indices->size() : verts.size());
     glGenVertexArrays(1, &s.vao);
     glBindVertexArray(s.vao);
     glGenBuffers(1, &s.vertices);
@@ -250,6 +256,19 @@ bool SceneRenderer::init(std::string& error) {
       glVertexAttribDivisor(k, 1);
     }
     pointInstances(0);
+    if (indices) {
+      glGenBuffers(1, &s.indices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(indices->size() * sizeof(uint16_t)), indices->data(),
+                   GL_STATIC_DRAW);
+    }
+  };
+  for (int i = 0; i < kMeshCount; ++i) {
+    auto shape = static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels);
+    upload(shapes_[static_cast<size_t>(i)], buildShape(shape, i % kDetailLevels));
+    FineMesh fine = buildFineShape(shape, i % kDetailLevels, kFineCells);
+    if (!fine.indices.empty()) upload(fine_[static_cast<size_t>(i)], fine.vertices, &fine.indices);
   }
 
   glGenVertexArrays(1, &skyVao_);
@@ -319,23 +338,31 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
   setMeshUniforms(meshVertexFog_, meshVertexFogU_);
   setMeshUniforms(meshProgram_, meshU_);
 
-  // Each shape's small meshes first, nearest first, so that the depth test turns away most of
-  // what lies behind them before it is shaded; then its large ones (the ground behind
-  // everything) with their fog per pixel.
+  // Each shape's meshes nearest first, so that the depth test turns away most of what lies
+  // behind them before it is shaded: first those whose fog is worked out per vertex, then the
+  // large ones (the ground, walls, mountains) in triangles small enough for fog per vertex too,
+  // and last any others too large for it, with their fog per pixel.
+  const float fogStart = list.look.fogStart, fogEnd = list.look.fogEnd;
   for (size_t i = 0; i < shapes_.size(); ++i) {
     const auto& inst = list.instances[i];
     if (inst.empty()) continue;
+    const auto shape = static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels);
     order_.clear();
-    size_t small = 0;
+    size_t count[3] = {};
     for (const MeshInstance& m : inst) {
       const float* c = m.model;
-      float side = std::max({glm::length(eng::Vec3(c[0], c[1], c[2])),
-                             glm::length(eng::Vec3(c[4], c[5], c[6])),
-                             glm::length(eng::Vec3(c[8], c[9], c[10]))});
+      eng::Vec3 axes(glm::length(eng::Vec3(c[0], c[1], c[2])),
+                     glm::length(eng::Vec3(c[4], c[5], c[6])),
+                     glm::length(eng::Vec3(c[8], c[9], c[10])));
       float d = glm::distance(eng::Vec3(c[12], c[13], c[14]), list.eye);
-      bool large = side > kPixelFogSize;
-      order_.push_back({large ? 1e9f + d : d, &m});
-      if (!large) ++small;
+      // Fog the same all over (nearer than where it starts, or all beyond where it is full)
+      // is as right at the corners as anywhere.
+      float reach = 0.5f * (axes.x + axes.y + axes.z);
+      bool even = d + reach <= fogStart || d - reach >= fogEnd;
+      bool small = even || std::max({axes.x, axes.y, axes.z}) <= kPixelFogSize;
+      int kind = small ? 0 : fine_[i].count > 0 ? 1 : 2;
+      order_.push_back({static_cast<float>(kind) * 1e9f + d, &m});
+      ++count[kind];
     }
     std::sort(order_.begin(), order_.end(),
               [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
@@ -347,17 +374,21 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
     uploadDynamic(GL_ARRAY_BUFFER, s.instances, sorted_.size() * sizeof(MeshInstance),
                   sorted_.data(), s.capacity);
     // A plane has one side; seen from below it should still show.
-    if (static_cast<eng::MeshRenderer::Shape>(i / kDetailLevels) == eng::MeshRenderer::Shape::Plane)
-      glDisable(GL_CULL_FACE);
-    if (small > 0) {
-      meshVertexFog_.use();
-      pointInstances(0);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, s.count, static_cast<GLsizei>(small));
-    }
-    if (small < sorted_.size()) {
-      meshProgram_.use();
-      pointInstances(small);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, s.count, static_cast<GLsizei>(sorted_.size() - small));
+    if (shape == eng::MeshRenderer::Shape::Plane) glDisable(GL_CULL_FACE);
+    size_t first = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+      if (count[kind] == 0) continue;
+      const ShapeBuffers& mesh = kind == 1 ? fine_[i] : s;
+      (kind == 2 ? meshProgram_ : meshVertexFog_).use();
+      glBindVertexArray(mesh.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+      pointInstances(first);
+      const auto n = static_cast<GLsizei>(count[kind]);
+      if (mesh.indices)
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, n);
+      else
+        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, n);
+      first += count[kind];
     }
     glEnable(GL_CULL_FACE);
   }

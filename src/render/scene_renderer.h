@@ -25,8 +25,8 @@ class SceneRenderer {
 
  private:
   struct ShapeBuffers {
-    unsigned vao = 0, vertices = 0, instances = 0;
-    int count = 0;
+    unsigned vao = 0, vertices = 0, instances = 0, indices = 0;
+    int count = 0;        // vertices, or indices where there are
     size_t capacity = 0;  // instances the buffer holds
   };
   void pointInstances(size_t first);
@@ -45,6 +45,8 @@ class SceneRenderer {
   std::vector<Ordered> order_;
   std::vector<MeshInstance> sorted_;
   std::array<ShapeBuffers, kMeshCount> shapes_{};
+  // Each mesh in smaller triangles, where it has such (drawn with its instance buffer).
+  std::array<ShapeBuffers, kMeshCount> fine_{};
   unsigned skyVao_ = 0;
   unsigned quadVbo_ = 0, shadowVao_ = 0, shadowInstances_ = 0;
   size_t shadowCapacity_ = 0;
