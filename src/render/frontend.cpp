@@ -197,7 +197,12 @@ void Frontend::draw(eng::Engine& engine) {
     widen[1][1] = static_cast<float>(v.height) / static_cast<float>(whole.height);
     p.sceneList.projection = widen * p.sceneList.projection;
   }
-  p.scene.draw(p.sceneList, sides ? whole : v);
+  // A dimming over the whole play area is folded into what it covers, the scene included; beside
+  // the play area the scene is not under it, so there it is drawn as it is.
+  eng::Color tint{0, 0, 0, 0};
+  if (!sides)
+    tint = foldScreenCovers(p.uiList, static_cast<float>(v.width), static_cast<float>(v.height));
+  p.scene.draw(p.sceneList, sides ? whole : v, tint);
   if (sides) {
     p.sideList.clear();
     for (const Band& b : sideBands(v, whole.width, whole.height))

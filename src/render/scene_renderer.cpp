@@ -60,8 +60,15 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
+#if defined(TINT)
+// The dimming over the screen, mixed into the colour the screen would have kept.
+uniform vec4 uTint;
+vec3 tinted(vec3 c) { return mix(clamp(c, 0.0, 1.0), uTint.rgb, uTint.a); }
+#else
+vec3 tinted(vec3 c) { return c; }
+#endif
 #if defined(VERTEX_FOG)
-void main() { fragColor = vec4(vColor, 1.0); }
+void main() { fragColor = vec4(tinted(vColor), 1.0); }
 #else
 in vec3 vWorld;
 uniform vec3 uEye;
@@ -69,7 +76,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 void main() {
   float f = clamp((distance(vWorld, uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(vColor, uFogColor, f * f * (3.0 - 2.0 * f)), 1.0);
+  fragColor = vec4(tinted(mix(vColor, uFogColor, f * f * (3.0 - 2.0 * f))), 1.0);
 }
 #endif
 )";
@@ -95,6 +102,7 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform ivec2 uGrid;
+uniform vec4 uTint;
 out vec3 vColor;
 void main() {
   int cell = gl_VertexID / 6;
@@ -106,7 +114,7 @@ void main() {
                 float(cell / uGrid.x + cy) / float(uGrid.y)) * 2.0 - 1.0;
   vec3 d = normalize((uInvViewRot * vec4(p, 1.0, 1.0)).xyz);
   vec3 c = mix(uHorizon, uTop, pow(smoothstep(0.0, 0.55, d.y), 0.75));
-  vColor = mix(c, uFogColor, smoothstep(FOG_LINE, -FOG_LINE, d.y));
+  vColor = mix(mix(c, uFogColor, smoothstep(FOG_LINE, -FOG_LINE, d.y)), uTint.rgb, uTint.a);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -135,11 +143,12 @@ void main() {
 const char* kShadowFragment = R"(
 in vec2 vLocal;
 in float vStrength;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
   float r = length(vLocal);
   float a = (1.0 - smoothstep(0.45, 1.0, r)) * 0.42 * vStrength;
-  fragColor = vec4(0.05, 0.04, 0.06, a);
+  fragColor = vec4(mix(vec3(0.05, 0.04, 0.06), uTint.rgb, uTint.a), a);  // the dimming
 }
 )";
 
@@ -160,10 +169,11 @@ void main() {
 const char* kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
   float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, length(vUv)));
-  fragColor = vec4(vColor.rgb, a);
+  fragColor = vec4(mix(clamp(vColor.rgb, 0.0, 1.0), uTint.rgb, uTint.a), a);  // the dimming
 }
 )";
 
@@ -215,9 +225,15 @@ void SceneRenderer::pointInstances(size_t first) {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  if (!meshProgram_.build("mesh", kMeshVertex, kMeshFragment, error) ||
-      !meshVertexFog_.build("mesh", kMeshVertex, kMeshFragment, error, "#define VERTEX_FOG\n") ||
-      !skyProgram_.build("sky", kSkyVertex, kSkyFragment, error,
+  // Fog per pixel or per vertex, each untinted (the cheapest, drawn but for a dimming) or tinted.
+  for (int fog = 0; fog < 2; ++fog)
+    for (int tinted = 0; tinted < 2; ++tinted) {
+      std::string defines =
+          std::string(fog ? "#define VERTEX_FOG\n" : "") + (tinted ? "#define TINT\n" : "");
+      if (!mesh_[fog][tinted].build("mesh", kMeshVertex, kMeshFragment, error, defines))
+        return false;
+    }
+  if (!skyProgram_.build("sky", kSkyVertex, kSkyFragment, error,
                          "#define FOG_LINE " + std::to_string(kSkyFogLine) + "\n") ||
       !shadowProgram_.build("shadow", kShadowVertex, kShadowFragment, error) ||
       !particleProgram_.build("particle", kParticleVertex, kParticleFragment, error))
@@ -225,15 +241,16 @@ bool SceneRenderer::init(std::string& error) {
   auto meshUniforms = [](ShaderProgram& p) {
     return MeshUniforms{p.uniform("uViewProj"),   p.uniform("uEye"),     p.uniform("uLightDir"),
                         p.uniform("uLightColor"), p.uniform("uAmbient"), p.uniform("uFogColor"),
-                        p.uniform("uFog")};
+                        p.uniform("uFog"),        p.uniform("uTint")};
   };
-  meshU_ = meshUniforms(meshProgram_);
-  meshVertexFogU_ = meshUniforms(meshVertexFog_);
+  for (int fog = 0; fog < 2; ++fog)
+    for (int tinted = 0; tinted < 2; ++tinted)
+      meshU_[fog][tinted] = meshUniforms(mesh_[fog][tinted]);
   skyU_ = {skyProgram_.uniform("uInvViewRot"), skyProgram_.uniform("uTop"),
-           skyProgram_.uniform("uHorizon"), skyProgram_.uniform("uFogColor"),
-           skyProgram_.uniform("uGrid")};
-  shadowU_ = {shadowProgram_.uniform("uViewProj")};
-  particleU_ = {particleProgram_.uniform("uViewProj")};
+           skyProgram_.uniform("uHorizon"),    skyProgram_.uniform("uFogColor"),
+           skyProgram_.uniform("uGrid"),       skyProgram_.uniform("uTint")};
+  shadowU_ = {shadowProgram_.uniform("uViewProj"), shadowProgram_.uniform("uTint")};
+  particleU_ = {particleProgram_.uniform("uViewProj"), particleProgram_.uniform("uTint")};
 
   auto upload = [&](ShapeBuffers& s, const std::vector<MeshVertex>& verts,
                     const std::vector<uint16_t>* indices = nullptr) {
@@ -307,10 +324,12 @@ bool SceneRenderer::init(std::string& error) {
   return true;
 }
 
-void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
+void SceneRenderer::draw(const SceneList& list, const Viewport& viewport, eng::Color tint) {
+  tint_ = tint;
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   const eng::Color& fog = list.look.fogColor;
-  glClearColor(fog.r, fog.g, fog.b, 1);
+  glClearColor(fog.r + (tint.r - fog.r) * tint.a, fog.g + (tint.g - fog.g) * tint.a,
+               fog.b + (tint.b - fog.b) * tint.a, 1);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -333,10 +352,12 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
     setColor(u.lightColor, list.look.lightColor);
     setColor(u.ambient, list.look.ambient);
     setColor(u.fogColor, fog);
+    setTint(u.tint);
     glUniform2f(u.fog, list.look.fogStart, list.look.fogEnd);
   };
-  setMeshUniforms(meshVertexFog_, meshVertexFogU_);
-  setMeshUniforms(meshProgram_, meshU_);
+  const int tinted = tint.a > 0 ? 1 : 0;
+  setMeshUniforms(mesh_[1][tinted], meshU_[1][tinted]);
+  setMeshUniforms(mesh_[0][tinted], meshU_[0][tinted]);
 
   // Each shape's meshes nearest first, so that the depth test turns away most of what lies
   // behind them before it is shaded: first those whose fog is worked out per vertex, then the
@@ -379,7 +400,7 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
     for (int kind = 0; kind < 3; ++kind) {
       if (count[kind] == 0) continue;
       const ShapeBuffers& mesh = kind == 1 ? fine_[i] : s;
-      (kind == 2 ? meshProgram_ : meshVertexFog_).use();
+      mesh_[kind == 2 ? 0 : 1][tinted].use();
       glBindVertexArray(mesh.vao);
       glBindBuffer(GL_ARRAY_BUFFER, s.instances);
       pointInstances(first);
@@ -400,6 +421,10 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport) {
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::setTint(int location) const {
+  glUniform4f(location, tint_.r, tint_.g, tint_.b, tint_.a);
 }
 
 void SceneRenderer::drawSky(const SceneList& list) {
@@ -427,6 +452,7 @@ void SceneRenderer::drawSky(const SceneList& list) {
   setColor(skyU_.horizon, list.look.skyHorizon);
   setColor(skyU_.fogColor, list.look.fogColor);
   glUniform2i(skyU_.grid, kSkyColumns, kSkyRows);
+  setTint(skyU_.tint);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
   const int perRow = kSkyColumns * 6;
@@ -438,6 +464,7 @@ void SceneRenderer::drawShadows(const SceneList& list) {
   eng::Mat4 viewProj = list.projection * list.view;
   shadowProgram_.use();
   glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  setTint(shadowU_.tint);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -456,6 +483,7 @@ void SceneRenderer::drawParticles(const SceneList& list) {
   eng::Mat4 viewProj = list.projection * list.view;
   particleProgram_.use();
   glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  setTint(particleU_.tint);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

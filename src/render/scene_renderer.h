@@ -21,7 +21,8 @@ class SceneRenderer {
   // Builds the shaders and the shape buffers; false with the reason on failure.
   bool init(std::string& error);
   // Clears the viewport (the caller's scissor keeps the clear inside it) and draws the list.
-  void draw(const SceneList& list, const Viewport& viewport);
+  // `tint` is mixed into every colour drawn by its alpha (a dimming over the whole screen).
+  void draw(const SceneList& list, const Viewport& viewport, eng::Color tint = {0, 0, 0, 0});
 
  private:
   struct ShapeBuffers {
@@ -30,18 +31,21 @@ class SceneRenderer {
     size_t capacity = 0;  // instances the buffer holds
   };
   void pointInstances(size_t first);
+  void setTint(int location) const;
   void drawSky(const SceneList& list);
   void drawShadows(const SceneList& list);
   void drawParticles(const SceneList& list);
 
   struct MeshUniforms {
-    int viewProj, eye, lightDir, lightColor, ambient, fogColor, fog;
+    int viewProj, eye, lightDir, lightColor, ambient, fogColor, fog, tint;
   };
   struct Ordered {
     float key;
     const MeshInstance* instance;
   };
-  ShaderProgram meshProgram_, meshVertexFog_, skyProgram_, shadowProgram_, particleProgram_;
+  // By fog per pixel or per vertex, then untinted or tinted.
+  ShaderProgram mesh_[2][2];
+  ShaderProgram skyProgram_, shadowProgram_, particleProgram_;
   std::vector<Ordered> order_;
   std::vector<MeshInstance> sorted_;
   std::array<ShapeBuffers, kMeshCount> shapes_{};
@@ -52,12 +56,13 @@ class SceneRenderer {
   size_t shadowCapacity_ = 0;
   unsigned particleVao_ = 0, particleVbo_ = 0;
   size_t particleCapacity_ = 0;
-  MeshUniforms meshU_{}, meshVertexFogU_{};
+  MeshUniforms meshU_[2][2]{};
+  eng::Color tint_{0, 0, 0, 0};
   struct {
-    int invViewRot, top, horizon, fogColor, grid;
+    int invViewRot, top, horizon, fogColor, grid, tint;
   } skyU_{};
   struct {
-    int viewProj;
+    int viewProj, tint;
   } shadowU_{}, particleU_{};
 };
 

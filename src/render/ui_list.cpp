@@ -145,6 +145,50 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
   }
 }
 
+namespace {
+
+bool coversScreen(const UiItem& item, float width, float height) {
+  if (item.shape != UiShape::Rect) return false;
+  const Vec2* c = item.corner;
+  // Upright (bottom left, top left, top right, bottom right) and reaching every edge.
+  bool upright = std::abs(c[0].x - c[1].x) < 1e-3f && std::abs(c[2].x - c[3].x) < 1e-3f &&
+                 std::abs(c[0].y - c[3].y) < 1e-3f && std::abs(c[1].y - c[2].y) < 1e-3f;
+  return upright && std::min(c[0].x, c[2].x) <= 0 && std::min(c[0].y, c[1].y) <= 0 &&
+         std::max(c[0].x, c[2].x) >= width && std::max(c[0].y, c[1].y) >= height;
+}
+
+// The tint that does `over` after `under`: mixing toward one colour and then another.
+Color afterTint(Color under, Color over) {
+  float a = 1 - (1 - under.a) * (1 - over.a);
+  if (a <= 0) return {0, 0, 0, 0};
+  float u = under.a * (1 - over.a) / a, o = over.a / a;
+  return {under.r * u + over.r * o, under.g * u + over.g * o, under.b * u + over.b * o, a};
+}
+
+}  // namespace
+
+Color foldScreenCovers(UiList& list, float width, float height) {
+  // From the top of the list down, gathering the covers met so far.
+  Color tint{0, 0, 0, 0};
+  size_t kept = list.items.size();
+  for (size_t i = list.items.size(); i-- > 0;) {
+    UiItem& item = list.items[i];
+    if (coversScreen(item, width, height)) {
+      Color c = item.color;
+      tint = afterTint({c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)}, tint);
+      item.color.a = -1;  // taken out below
+      --kept;
+    } else if (tint.a > 0) {
+      item.tint = afterTint(item.tint, tint);
+    }
+  }
+  if (kept != list.items.size())
+    list.items.erase(std::remove_if(list.items.begin(), list.items.end(),
+                                    [](const UiItem& it) { return it.color.a < 0; }),
+                     list.items.end());
+  return tint;
+}
+
 void addShape(UiList& out, PixelRect r, UiShape shape, Color color, float unit, Color accent,
               int variant) {
   UiItem item;

@@ -36,6 +36,9 @@ struct UiItem {
   eng::Vec2 half{0, 0};
   float unit = 1;  // pixels per canvas unit
   eng::Color color, accent;
+  // Mixed into the drawn colour by its alpha: the full-screen rectangles drawn over the item,
+  // folded into it (see foldScreenCovers).
+  eng::Color tint{0, 0, 0, 0};
   int text = -1;  // index into UiList::texts for Text items
 };
 
@@ -61,6 +64,12 @@ using MeasureText =
 // Fits every canvas to the screen and adds its drawables in draw order.
 void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& measure,
                UiList& out);
+
+// A plain rectangle over the whole screen (the dimming under a panel) costs a blend of every
+// pixel. Each is taken out of the list and folded into what it covers instead: the items before
+// it get its colour in their tint, and the returned tint is for what lies under the whole list
+// (the scene), so the picture is the same. A list of width x height pixels.
+eng::Color foldScreenCovers(UiList& list, float width, float height);
 
 // Overlay drawing in pixels: an axis-aligned rectangle (x, y from the bottom left).
 struct PixelRect {

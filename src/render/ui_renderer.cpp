@@ -18,18 +18,21 @@ layout(location = 2) in vec2 aHalf;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aAccent;
 layout(location = 5) in vec3 aParams;
+layout(location = 6) in vec4 aTint;
 uniform vec2 uScreen;
 out vec2 vLocal;
 flat out vec2 vHalf;
 out vec4 vColor;
 out vec4 vAccent;
 flat out vec3 vParams;
+flat out vec4 vTint;
 void main() {
   vLocal = aLocal;
   vHalf = aHalf;
   vColor = aColor;
   vAccent = aAccent;
   vParams = aParams;
+  vTint = aTint;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -44,6 +47,7 @@ flat in vec2 vHalf;
 in vec4 vColor;
 in vec4 vAccent;
 flat in vec3 vParams;
+flat in vec4 vTint;
 uniform sampler2D uTex;
 out vec4 fragColor;
 
@@ -367,7 +371,8 @@ void main() {
   c = mix(vAccent.rgb, fill, t.g);
   a = t.r;
 #endif
-  fragColor = vec4(c, vColor.a * a);
+  // A dimming over the whole screen later in the list, folded into the colour this item leaves.
+  fragColor = vec4(mix(clamp(c, 0.0, 1.0), vTint.rgb, vTint.a), vColor.a * a);
 }
 )";
 
@@ -405,6 +410,7 @@ bool UiRenderer::init(std::string& error) {
   attr(3, 4, offsetof(Vertex, r));
   attr(4, 4, offsetof(Vertex, ar));
   attr(5, 3, offsetof(Vertex, shape));
+  attr(6, 4, offsetof(Vertex, tr));
   glBindVertexArray(0);
   glGenFramebuffers(1, &fbo_);
   return true;
@@ -430,6 +436,7 @@ void UiRenderer::pushQuad(const UiItem& item, const eng::Vec2 (&corner)[4],
     v.shape = static_cast<float>(item.shape);
     v.variant = static_cast<float>(item.variant);
     v.unit = item.unit;
+    v.tr = item.tint.r, v.tg = item.tint.g, v.tb = item.tint.b, v.ta = item.tint.a;
     vertices_.push_back(v);
   }
 }
@@ -471,6 +478,7 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   const float W = static_cast<float>(e.width), H = static_cast<float>(e.height);
   UiItem bake = item;
   bake.half = {hx, hy};
+  bake.tint = {0, 0, 0, 0};
   const eng::Vec2 corner[4] = {{0, 0}, {0, H}, {W, H}, {W, 0}};
   const float x0 = -hx - fx, y0 = -hy - fy;
   const eng::Vec2 local[4] = {{x0, y0}, {x0, y0 + H}, {x0 + W, y0 + H}, {x0 + W, y0}};

@@ -31,6 +31,7 @@ class UiRenderer {
     float r, g, b, a;
     float ar, ag, ab, aa;
     float shape, variant, unit;
+    float tr, tg, tb, ta;
   };
   // A program for each shape by its number (the icon's draws from its baked texture), then the
   // one that bakes an icon.

@@ -223,3 +223,52 @@ TEST(GameViewport, KeepsPortraitProportionsWithBarsAround) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a blend over a colour leaves: the tint's colour by its alpha.
+eng::Color blended(eng::Color under, eng::Color over) {
+  float a = over.a;
+  return {under.r * (1 - a) + over.r * a, under.g * (1 - a) + over.g * a,
+          under.b * (1 - a) + over.b * a, 1};
+}
+
+// Full-screen shades are taken out of the list and folded into what they cover: each item
+// under them, and the scene under everything, ends in the colour the blends would have left.
+TEST(FoldScreenCovers, WhatLiesUnderAShadeEndsAsTheBlendWouldLeaveIt) {
+  const float W = 720, H = 1280;
+  render::UiList list;
+  const eng::Color red{1, 0, 0, 1}, shade{0.05f, 0.05f, 0.1f, 0.55f}, veil{1, 1, 1, 0.25f};
+  render::addShape(list, {10, 10, 50, 50}, render::UiShape::RoundedRect, red, 1);  // under both
+  render::addShape(list, {-4, -4, W + 8, H + 8}, render::UiShape::Rect, shade, 1);
+  render::addShape(list, {100, 10, 50, 50}, render::UiShape::Circle, red, 1);  // under the veil
+  render::addShape(list, {0, 0, W, H}, render::UiShape::Rect, veil, 1);
+  render::addShape(list, {200, 10, 50, 50}, render::UiShape::Rect, red, 1);      // over both
+  render::addShape(list, {0, 0, W, H - 2}, render::UiShape::Rect, shade, 1);     // not all of it
+  render::addShape(list, {0, 0, W, H}, render::UiShape::RoundedRect, shade, 1);  // not plain
+
+  eng::Color scene = render::foldScreenCovers(list, W, H);
+  ASSERT_EQ(list.items.size(), 5u);
+  auto tinted = [](eng::Color c, eng::Color tint) { return blended(c, tint); };
+  const eng::Color ground{0.3f, 0.6f, 0.2f, 1};
+  struct Case {
+    const char* what;
+    eng::Color got, want;
+  } cases[] = {
+      {"the scene", tinted(ground, scene), blended(blended(ground, shade), veil)},
+      {"under both", tinted(red, list.items[0].tint), blended(blended(red, shade), veil)},
+      {"under the veil", tinted(red, list.items[1].tint), blended(red, veil)},
+      {"over both", tinted(red, list.items[2].tint), red},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(c.got.r, c.want.r, 1e-5f) << c.what;
+    EXPECT_NEAR(c.got.g, c.want.g, 1e-5f) << c.what;
+    EXPECT_NEAR(c.got.b, c.want.b, 1e-5f) << c.what;
+  }
+  // A shade short of an edge, or of another shape, is drawn as it is.
+  EXPECT_EQ(list.items[3].shape, render::UiShape::Rect);
+  EXPECT_EQ(list.items[4].shape, render::UiShape::RoundedRect);
+  EXPECT_EQ(list.items[3].tint.a, 0);
+}
+
+}  // namespace

@@ -235,6 +235,43 @@ TEST_F(DuelScreen, OneNeedleAndNothingOfTheFightUnderTheWinPanel) {
   EXPECT_EQ(goldHits, 0) << "the perfect popup or the judgement text shows through the win panel";
 }
 
+// The win panel's shade over the level row leaves what a blend over the drawn row leaves:
+// where the row's stars are brightest (lit past full, and so drawn at full) as anywhere.
+TEST_F(DuelScreen, TheWinShadeOverTheLevelRowIsABlendOverWhatWasDrawn) {
+  ASSERT_EQ(
+      play(std::string(kScene) + "click StartButton\nwait-for attack-bar 15\nscreenshot " +
+               file("duel.png") + "\ntap right\nwait-for active WinPanel 8\nwait 1.5\nscreenshot " +
+               file("win.png") + "\n",
+           1),
+      0)
+      << output();
+  Shot duel(file("duel.png")), win(file("win.png"));
+  ASSERT_EQ(duel.error, "");
+  ASSERT_EQ(win.error, "");
+  const eng::Color dim = pal::kPanelDim;
+  auto isStar = [&](int x, int y) {
+    Rgb c = duel.at(x, y);
+    return c.r >= 235 && c.g <= 120 && c.b <= 70;
+  };
+  int stars = 0, blended = 0;
+  for (int y = duel.py(560); y <= duel.py(440); ++y)
+    for (int x = 0; x < duel.width(); ++x) {
+      bool inside = true;  // away from the star's soft edge
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) inside = inside && isStar(x + dx, y + dy);
+      if (!inside) continue;
+      Rgb c = duel.at(x, y);
+      auto mix = [&](int v, float d) {
+        return static_cast<int>(std::lround(v * (1 - dim.a) + d * 255 * dim.a));
+      };
+      Rgb want{mix(c.r, dim.r), mix(c.g, dim.g), mix(c.b, dim.b)};
+      ++stars;
+      blended += screens::distance(win.at(x, y), want) <= 3;
+    }
+  EXPECT_GT(stars, 30) << "the level row's stars are on screen";
+  EXPECT_GE(blended * 100, stars * 98) << blended << " of " << stars << " star pixels";
+}
+
 // The bar in grey: the gold window is brighter than the green, the green than the red, and the
 // gold window's edges are marked across the frame, where the frame is dark.
 TEST_F(DuelScreen, TheBarReadsInGrey) {
