@@ -202,6 +202,7 @@ void Frontend::draw(eng::Engine& engine) {
   eng::Color tint{0, 0, 0, 0};
   if (!sides)
     tint = foldScreenCovers(p.uiList, static_cast<float>(v.width), static_cast<float>(v.height));
+  p.ui.prepare(p.uiList);
   p.scene.draw(p.sceneList, sides ? whole : v, tint);
   if (sides) {
     p.sideList.clear();

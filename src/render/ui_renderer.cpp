@@ -500,9 +500,24 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   return icons_.back().second;
 }
 
+void UiRenderer::prepare(const UiList& list) {
+  ++frame_;
+  for (const UiItem& item : list.items)
+    if (item.shape == UiShape::Icon) icon(item);
+  // Icons not drawn this frame or the last give their textures back once there are many (an
+  // icon that grows or moves leaves one behind each frame).
+  if (icons_.size() > kIconsKept)
+    icons_.erase(std::remove_if(icons_.begin(), icons_.end(),
+                                [&](auto& k) {
+                                  bool old = frame_ - k.second.lastFrame > 1;
+                                  if (old) glDeleteTextures(1, &k.second.texture);
+                                  return old;
+                                }),
+                 icons_.end());
+}
+
 void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewport) {
   if (list.items.empty()) return;
-  ++frame_;
   // Runs of items that can share one draw call: the same program, and the same texture
   // (shapes need none, so they join whichever text run they sit in).
   struct Run {
@@ -537,15 +552,6 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
     pushQuad(item, corner, local);
     runs.back().count += 6;
   }
-  // Icons not drawn for a while give their textures back.
-  if (icons_.size() > kIconsKept)
-    icons_.erase(std::remove_if(icons_.begin(), icons_.end(),
-                                [&](auto& k) {
-                                  bool old = frame_ - k.second.lastFrame > 120;
-                                  if (old) glDeleteTextures(1, &k.second.texture);
-                                  return old;
-                                }),
-                 icons_.end());
   if (vertices_.empty()) return;
 
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);

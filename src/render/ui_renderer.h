@@ -22,6 +22,9 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool init(std::string& error);
+  // Bakes the list's new icons, each into its own framebuffer: called before the frame's
+  // drawing starts, so that switching to it makes the renderer finish nothing half drawn.
+  void prepare(const UiList& list);
   // Draws over what is on screen; the list's pixels count from the viewport's corner.
   void draw(const UiList& list, TextCache& text, const Viewport& viewport);
 
