@@ -520,14 +520,22 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
   if (list.items.empty()) return;
   // Runs of items that can share one draw call: the same program, and the same texture
   // (shapes need none, so they join whichever text run they sit in).
+  // Runs of items that can share one draw call: the same program and the same texture. An
+  // item joins an earlier run of its kind when nothing drawn after that run overlaps it, so the
+  // picture is the one the list's order gives, in few draws.
+  struct Box {
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
   struct Run {
     int program;
     unsigned texture;
-    int first, count;
+    std::vector<Box> boxes;
+    std::vector<Vertex> vertices;
+    int first = 0, count = 0;
   };
   std::vector<Run> runs;
   vertices_.clear();
-  vertices_.reserve(list.items.size() * 6);
   for (const UiItem& item : list.items) {
     unsigned texture = 0;
     eng::Vec2 corner[4], local[4];
@@ -544,13 +552,33 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
         l = {(l.x + item.half.x + e.atX) / static_cast<float>(e.width),
              (l.y + item.half.y + e.atY) / static_cast<float>(e.height)};
     }
-    int program = static_cast<int>(item.shape);
-    if (runs.empty() || runs.back().program != program ||
-        (texture && runs.back().texture && runs.back().texture != texture))
-      runs.push_back({program, texture, static_cast<int>(vertices_.size()), 0});
-    if (texture) runs.back().texture = texture;
+    const int program = static_cast<int>(item.shape);
+    Box box{corner[0].x, corner[0].y, corner[0].x, corner[0].y};
+    for (const auto& c : corner)
+      box = {std::min(box.x0, c.x), std::min(box.y0, c.y), std::max(box.x1, c.x),
+             std::max(box.y1, c.y)};
+    // The latest run of its kind with nothing over the item after it.
+    Run* into = nullptr;
+    for (size_t r = runs.size(); r-- > 0;) {
+      Run& run = runs[r];
+      if (run.program == program && run.texture == texture) {
+        into = &run;
+        break;
+      }
+      if (std::any_of(run.boxes.begin(), run.boxes.end(),
+                      [&](const Box& b) { return b.overlaps(box); }))
+        break;
+    }
+    if (!into) into = &runs.emplace_back(Run{program, texture, {}, {}});
+    into->boxes.push_back(box);
     pushQuad(item, corner, local);
-    runs.back().count += 6;
+    into->vertices.insert(into->vertices.end(), vertices_.end() - 6, vertices_.end());
+    vertices_.resize(vertices_.size() - 6);
+  }
+  for (Run& r : runs) {
+    r.first = static_cast<int>(vertices_.size());
+    r.count = static_cast<int>(r.vertices.size());
+    vertices_.insert(vertices_.end(), r.vertices.begin(), r.vertices.end());
   }
   if (vertices_.empty()) return;
 
