@@ -379,7 +379,9 @@ void main() {
 }  // namespace
 
 UiRenderer::~UiRenderer() {
-  for (auto& [key, icon] : icons_) glDeleteTextures(1, &icon.texture);
+  for (auto& [key, icon] : icons_)
+    if (icon.texture != atlas_) glDeleteTextures(1, &icon.texture);
+  glDeleteTextures(1, &atlas_);
   glDeleteFramebuffers(1, &fbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
@@ -413,6 +415,9 @@ bool UiRenderer::init(std::string& error) {
   attr(6, 4, offsetof(Vertex, tr));
   glBindVertexArray(0);
   glGenFramebuffers(1, &fbo_);
+  glGenTextures(1, &atlas_);
+  makeTexture(atlas_, kAtlas, kAtlas);
+  clearAtlas();
   return true;
 }
 
@@ -460,18 +465,20 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   e.atX = fx;
   e.atY = fy;
   e.lastFrame = frame_;
-  glGenTextures(1, &e.texture);
-  glBindTexture(GL_TEXTURE_2D, e.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
+  // In the shared texture, a clear texel apart from the others, so that every icon can be drawn
+  // in one draw; one too large for it gets a texture of its own.
+  if (place(e.width, e.height, e.x, e.y)) {
+    e.texture = atlas_;
+    e.textureW = e.textureH = kAtlas;
+  } else {
+    glGenTextures(1, &e.texture);
+    e.textureW = e.width;
+    e.textureH = e.height;
+    makeTexture(e.texture, e.width, e.height);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
-  glViewport(0, 0, e.width, e.height);
+  glViewport(e.x, e.y, e.width, e.height);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -500,20 +507,54 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   return icons_.back().second;
 }
 
+void UiRenderer::makeTexture(unsigned texture, int width, int height) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool UiRenderer::place(int width, int height, int& x, int& y) {
+  if (shelfX_ + width + 1 > kAtlas) {
+    shelfY_ += shelfH_;
+    shelfX_ = shelfH_ = 0;
+  }
+  if (width + 1 > kAtlas || shelfY_ + height + 1 > kAtlas) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += width + 1;
+  shelfH_ = std::max(shelfH_, height + 1);
+  return true;
+}
+
+void UiRenderer::clearAtlas() {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
+  glViewport(0, 0, kAtlas, kAtlas);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shelfX_ = shelfY_ = shelfH_ = 0;
+  std::erase_if(icons_, [&](const auto& k) { return k.second.texture == atlas_; });
+}
+
 void UiRenderer::prepare(const UiList& list) {
   ++frame_;
+  // Icons that grow or move leave one bake behind each frame: the shared texture starts over
+  // when it is mostly full, between frames, while no icon drawn from it is pending.
+  if (shelfY_ > kAtlas * 3 / 4) clearAtlas();
   for (const UiItem& item : list.items)
     if (item.shape == UiShape::Icon) icon(item);
-  // Icons not drawn this frame or the last give their textures back once there are many (an
-  // icon that grows or moves leaves one behind each frame).
+  // Icons with textures of their own, not drawn this frame or the last, give them back once
+  // there are many.
   if (icons_.size() > kIconsKept)
-    icons_.erase(std::remove_if(icons_.begin(), icons_.end(),
-                                [&](auto& k) {
-                                  bool old = frame_ - k.second.lastFrame > 1;
-                                  if (old) glDeleteTextures(1, &k.second.texture);
-                                  return old;
-                                }),
-                 icons_.end());
+    std::erase_if(icons_, [&](auto& k) {
+      bool old = k.second.texture != atlas_ && frame_ - k.second.lastFrame > 1;
+      if (old) glDeleteTextures(1, &k.second.texture);
+      return old;
+    });
 }
 
 void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewport) {
@@ -549,8 +590,9 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
       const Icon& e = icon(item);
       texture = e.texture;
       for (auto& l : local)
-        l = {(l.x + item.half.x + e.atX) / static_cast<float>(e.width),
-             (l.y + item.half.y + e.atY) / static_cast<float>(e.height)};
+        l = {
+            (static_cast<float>(e.x) + l.x + item.half.x + e.atX) / static_cast<float>(e.textureW),
+            (static_cast<float>(e.y) + l.y + item.half.y + e.atY) / static_cast<float>(e.textureH)};
     }
     const int program = static_cast<int>(item.shape);
     Box box{corner[0].x, corner[0].y, corner[0].x, corner[0].y};

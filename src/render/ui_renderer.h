@@ -22,7 +22,7 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool init(std::string& error);
-  // Bakes the list's new icons, each into its own framebuffer: called before the frame's
+  // Bakes the list's new icons into the shared icon texture: called before the frame's
   // drawing starts, so that switching to it makes the renderer finish nothing half drawn.
   void prepare(const UiList& list);
   // Draws over what is on screen; the list's pixels count from the viewport's corner.
@@ -49,11 +49,20 @@ class UiRenderer {
   struct Icon {
     unsigned texture = 0;
     int width = 0, height = 0;
+    int x = 0, y = 0;                // where in the texture
+    int textureW = 0, textureH = 0;  // the texture's size
     float atX = 0, atY = 0;
     long lastFrame = 0;
   };
   // The baked icon for an item, baking it first if needed.
   const Icon& icon(const UiItem& item);
+  static void makeTexture(unsigned texture, int width, int height);
+  // A place in the shared icon texture (shelves, bottom up); false when it is full.
+  bool place(int width, int height, int& x, int& y);
+  void clearAtlas();
+  static constexpr int kAtlas = 1024;  // the shared icon texture's side
+  unsigned atlas_ = 0;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   void pushQuad(const UiItem& item, const eng::Vec2 (&corner)[4], const eng::Vec2 (&local)[4]);
   ShaderProgram programs_[kPrograms];
   int screenU_[kPrograms] = {}, texU_[kPrograms] = {};
