@@ -60,7 +60,14 @@ TEST(RecordReplay, APlayedWindowRunReplaysHeadlessToTheSameTraceAndStore) {
       << "/err.txt' &\n"
          "game=$!\n"
          "w=$(xdotool search --sync --name 'Relic Skirmish' | head -n1)\n"
-         "sleep 1.3\n"
+         // The start button is pressed once the game has run its first frames, however
+         // slowly a loaded machine starts it.
+         "for i in $(seq 400); do\n"
+         "  [ \"$(grep -c '^step ' '"
+      << d
+      << "/run.scn' 2>/dev/null)\" -ge 40 ] && break; sleep 0.05\n"
+         "done\n"
+         "sleep 0.6\n"
          "xdotool mousemove --window \"$w\" 360 940 click 1\n"
          "for s in 2.9 0.37 0.61 0.23 0.83; do sleep $s; xdotool key space; done\n"
          "kill -STOP $game; sleep 0.4; kill -CONT $game\n"
