@@ -14,26 +14,12 @@ web=$(node tests/browser/web_bench.mjs build-web "$runs")
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-# The window benchmark's duel: a wrong attack, a right defence, a right attack, 2 s each.
-cat > "$dir/duel.scn" <<'SCRIPT'
-wait-for scene "Relic Skirmish(RandomMap)" 5
-click StartButton
-wait-for attack-bar 15
-wait 2
-tap wrong
-wait-for defence-bar 5
-wait 2
-tap right
-wait-for attack-bar 5
-wait 2
-tap right
-wait 1
-SCRIPT
-# The start is taken inside the X session just before the program starts (as window-bench.sh).
+# The window benchmark's duel (bench/scenes/duel.scn). The start is taken inside the X session
+# just before the program starts (as window-bench.sh).
 for i in $(seq "$runs"); do
   rm -rf "$dir/data"
   xvfb-run -a -s "-screen 0 720x1280x24" env LIBGL_ALWAYS_SOFTWARE=1 RELIC_WINDOW_BENCH=game \
-    sh -c 'date +%s%N; exec "$@"' sh build/relic-skirmish --script "$dir/duel.scn" \
+    sh -c 'date +%s%N; exec "$@"' sh build/relic-skirmish --script bench/scenes/duel.scn \
     --data-dir "$dir/data" | awk 'NR == 1 { s = $1 } /^bench / { sub(/first_frame_epoch_ns=/, "&" s ":"); print }' \
     >>"$dir/native.txt"
 done

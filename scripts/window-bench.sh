@@ -15,57 +15,7 @@ command -v xvfb-run >/dev/null || { echo "window-bench: xvfb-run is not installe
 [ -x "$bin" ] || { echo "window-bench: no binary at $bin" >&2; exit 1; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-
-# A duel: a wrong attack, a right defence, a right attack, each bar left to sweep a while.
-cat > "$dir/duel.scn" <<'SCRIPT'
-wait-for scene "Relic Skirmish(RandomMap)" 5
-click StartButton
-wait-for attack-bar 15
-wait 2
-tap wrong
-wait-for defence-bar 5
-wait 2
-tap right
-wait-for attack-bar 5
-wait 2
-tap right
-wait 1
-SCRIPT
-
-# The first boss: a perfect attack knocks the shield off, then the bars sweep a while.
-cat > "$dir/boss.scn" <<'SCRIPT'
-store set lvl_counter 5
-wait-for scene "Relic Skirmish(RandomMap)" 5
-click StartButton
-wait-for attack-bar 20
-wait 1.5
-tap perfect
-wait-for defence-bar 5
-wait 2
-tap right
-wait-for attack-bar 10
-wait 2
-tap right
-wait 1
-SCRIPT
-
-# The first level won; the run ends on the win panel while its coins fly (the timed tail).
-cat > "$dir/win.scn" <<'SCRIPT'
-wait-for scene "Relic Skirmish(RandomMap)" 5
-click StartButton
-wait-for attack-bar 15
-tap right
-wait-for active WinPanel 8
-wait 1.5
-SCRIPT
-
-# The weapon room, open on its first panel (the timed tail).
-cat > "$dir/room.scn" <<'SCRIPT'
-wait-for scene "Relic Skirmish(RandomMap)" 5
-click WeaponRoomButton
-wait-for scene "Weapon Room" 1.1
-wait 2
-SCRIPT
+# The scenes it times are bench/scenes/{duel,boss,win,room}.scn.
 
 # One run: appends its frame times to FRAMES and prints "start_to_first_ms peak_mb". The start
 # is taken inside the X session just before the program starts, so the server's own start-up
@@ -98,7 +48,7 @@ for i in $(seq "$runs"); do
       args=()
       if [ "${mode[$s]}" != empty ] && [ "${mode[$s]}" != triangle ]; then
         rm -rf "$dir/data"
-        args=(--script "$dir/$s.scn" --data-dir "$dir/data")
+        args=(--script "bench/scenes/$s.scn" --data-dir "$dir/data")
       fi
       measure "$threads" "${mode[$s]}" "$dir/$s-$threads.ms" "${args[@]}" >>"$dir/$s-$threads.run"
     done
