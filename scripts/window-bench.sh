@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Whole frames in a window under Xvfb at 720x1280 with Mesa's software renderer, from one binary
 # in one run: an empty window that only clears and swaps, one that draws a single triangle (what
-# drawing anything at all costs the driver), and the game's heaviest scenes: a duel, the boss
-# fight, the win panel with its coin burst and the weapon room. Each at one rasteriser thread
-# (LP_NUM_THREADS=1, a phone's or a small machine's case) and at all of them. Prints for each
-# the median and 99th-percentile frame and the median's ratio to the empty window's; then the
-# start to first frame and the peak memory of the duel against the empty window.
+# drawing anything at all costs the driver), one covered once with a flat colour, opaque and
+# blended (the least a screen's worth of scene or of panels can cost), and the game's heaviest
+# scenes: a duel, the boss fight, the win panel with its coin burst and the weapon room. Each at
+# one rasteriser thread (LP_NUM_THREADS=1, a phone's or a small machine's case) and at all of
+# them. Prints for each the median and 99th-percentile frame and the median's ratio to the empty
+# window's; then the start to first frame and the peak memory of the duel against the empty
+# window.
 #   scripts/window-bench.sh [BINARY] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,15 +40,17 @@ measure() {
   awk -v s="$start" -v f="$first" -v p="$peak" 'BEGIN { printf "%.1f %.1f\n", (f - s) / 1e6, p / 1024 }'
 }
 
-scenes=(empty triangle duel boss win room)
-declare -A mode=([empty]=empty [triangle]=triangle [duel]=game [boss]=game [win]=tail [room]=tail)
-declare -A label=([empty]="empty window" [triangle]="one triangle" [duel]="duel" [boss]="boss fight"
-  [win]="win panel, coins" [room]="weapon room")
+scenes=(empty triangle opaque blended duel boss win room)
+declare -A mode=([empty]=empty [triangle]=triangle [opaque]=opaque-layer [blended]=blended-layer
+  [duel]=game [boss]=game [win]=tail [room]=tail)
+declare -A label=([empty]="empty window" [triangle]="one triangle" [opaque]="one opaque layer"
+  [blended]="one blended layer" [duel]="duel" [boss]="boss fight" [win]="win panel, coins"
+  [room]="weapon room")
 for i in $(seq "$runs"); do
   for threads in one all; do
     for s in "${scenes[@]}"; do
       args=()
-      if [ "${mode[$s]}" != empty ] && [ "${mode[$s]}" != triangle ]; then
+      if [ "${mode[$s]}" = game ] || [ "${mode[$s]}" = tail ]; then
         rm -rf "$dir/data"
         args=(--script "bench/scenes/$s.scn" --data-dir "$dir/data")
       fi

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/game_probe.h"
@@ -37,10 +38,12 @@ int runWindow(const Options&) {
 namespace {
 
 // A developer's switch for scripts/window-bench.sh: "empty" times a window that only clears
-// and swaps, "triangle" one that also draws a triangle; "game" times the frames of a scripted
-// run while a timing bar is up, unpaced; "tail" the last RELIC_WINDOW_BENCH_TAIL frames (120
-// unless set) of an unpaced scripted run, for a script that ends on the screen to time. With
-// RELIC_WINDOW_BENCH_FRAMES=FILE the timed frames' milliseconds go to FILE, one a line.
+// and swaps, "triangle" one that also draws a triangle, "opaque-layer" and "blended-layer" one
+// that covers the window once with a flat colour, opaque or blended; "game" times the frames of
+// a scripted run while a timing bar is up, unpaced; "tail" the last RELIC_WINDOW_BENCH_TAIL
+// frames (120 unless set) of an unpaced scripted run, for a script that ends on the screen to
+// time. With RELIC_WINDOW_BENCH_FRAMES=FILE the timed frames' milliseconds go to FILE, one a
+// line.
 std::string benchMode() {
   const char* v = std::getenv("RELIC_WINDOW_BENCH");
   return v ? v : "";
@@ -60,14 +63,23 @@ void writeBenchFrames(const render::BenchReport& report) {
   if (!out) std::cerr << "relic-skirmish: cannot write the frame times to " << path << '\n';
 }
 
-int runEmptyBench(bool triangle) {
+// The reference windows, by their mode's name; none for another name.
+std::optional<render::BenchFill> referenceFill(const std::string& mode) {
+  if (mode == "empty") return render::BenchFill::None;
+  if (mode == "triangle") return render::BenchFill::Triangle;
+  if (mode == "opaque-layer") return render::BenchFill::OpaqueLayer;
+  if (mode == "blended-layer") return render::BenchFill::BlendedLayer;
+  return std::nullopt;
+}
+
+int runReferenceBench(const std::string& mode, render::BenchFill fill) {
   render::BenchReport report;
   std::string error;
-  if (!render::runEmptyWindow(600, triangle, report, error)) {
+  if (!render::runReferenceWindow(600, fill, report, error)) {
     std::cerr << "relic-skirmish: " << error << '\n';
     return 1;
   }
-  render::printBenchReport(triangle ? "triangle" : "empty", report, std::cout);
+  render::printBenchReport(mode, report, std::cout);
   writeBenchFrames(report);
   return 0;
 }
@@ -76,7 +88,7 @@ int runEmptyBench(bool triangle) {
 
 int runWindow(const Options& options) {
   const std::string bench = benchMode();
-  if (bench == "empty" || bench == "triangle") return runEmptyBench(bench == "triangle");
+  if (auto fill = referenceFill(bench)) return runReferenceBench(bench, *fill);
   const bool scripted = options.mode == Options::Mode::Script;
   const bool tail = bench == "tail";
   const bool timing = bench == "game" || tail;

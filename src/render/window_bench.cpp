@@ -20,19 +20,24 @@ void BenchReport::frame(double ms) {
   frameMs.push_back(ms);
 }
 
-bool runEmptyWindow(int frames, bool triangle, BenchReport& report, std::string& error) {
+bool runReferenceWindow(int frames, BenchFill fill, BenchReport& report, std::string& error) {
   WindowConfig config;
   config.vsync = false;
   auto window = Window::open(config, error);
   if (!window) return false;
   ShaderProgram program;
   unsigned vao = 0;
-  if (triangle) {
-    const char* vs =
+  if (fill != BenchFill::None) {
+    const char* triangle =
         "void main() { gl_Position = vec4(float(gl_VertexID & 1) - 0.5, float(gl_VertexID / 2) - "
         "0.5, 0.0, 1.0); }";
-    const char* fs = "out vec4 color; void main() { color = vec4(1.0, 0.5, 0.2, 1.0); }";
-    if (!program.build("triangle", vs, fs, error)) return false;
+    const char* layer =
+        "const vec2 c[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0),\n"
+        "                          vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));\n"
+        "void main() { gl_Position = vec4(c[gl_VertexID], 0.0, 1.0); }";
+    const char* vs = fill == BenchFill::Triangle ? triangle : layer;
+    const char* fs = "out vec4 color; void main() { color = vec4(1.0, 0.5, 0.2, 0.6); }";
+    if (!program.build("bench", vs, fs, error)) return false;
     glGenVertexArrays(1, &vao);
   }
   for (int i = 0; i < frames; ++i) {
@@ -40,10 +45,15 @@ bool runEmptyWindow(int frames, bool triangle, BenchReport& report, std::string&
     glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
     glClearColor(0.2f, 0.3f, 0.4f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (triangle) {
+    if (fill != BenchFill::None) {
       program.use();
       glBindVertexArray(vao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      if (fill == BenchFill::BlendedLayer) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      glDrawArrays(GL_TRIANGLES, 0, fill == BenchFill::Triangle ? 3 : 6);
+      glDisable(GL_BLEND);
     }
     window->swap();
     report.frame((Window::now() - start) * 1000.0);

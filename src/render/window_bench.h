@@ -15,10 +15,18 @@ struct BenchReport {
   void frame(double ms);
 };
 
-// Opens a window without vsync and clears and swaps `frames` times; with `triangle`, each frame
-// also draws one triangle with the simplest shader: the least any drawing costs (the driver's
-// shader compiler and rasteriser start-up), beside the empty window's nothing.
-bool runEmptyWindow(int frames, bool triangle, BenchReport& report, std::string& error);
+// What a reference window draws after its clear.
+enum class BenchFill {
+  None,      // nothing: the cost of a frame itself
+  Triangle,  // one small triangle, the simplest shader: what drawing anything at all costs
+  // One flat colour over the whole window, opaque or blended over what is there: the least a
+  // screen's worth of scene or of panels can cost, the unit the scenes' figures are read in.
+  OpaqueLayer,
+  BlendedLayer
+};
+
+// Opens a window without vsync and clears, draws `fill` and swaps `frames` times.
+bool runReferenceWindow(int frames, BenchFill fill, BenchReport& report, std::string& error);
 
 // One line: "bench NAME first_frame_epoch_ns=... frames=... median_ms=... peak_kb=...".
 void printBenchReport(const std::string& name, const BenchReport& report, std::ostream& out);

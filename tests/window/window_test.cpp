@@ -129,6 +129,25 @@ TEST_F(WindowRun, StartBarAndWinPanelAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_TRUE(greenish(end.at(nx, ny))) << "next level button";
 }
 
+// The reference windows the frame benchmark reads the scenes against: each mode prints its one
+// line, with the fields tools outside the tree parse, after its 600 frames.
+TEST_F(WindowRun, ReferenceWindowsPrintTheirBenchLine) {
+  for (std::string mode : {"empty", "triangle", "opaque-layer", "blended-layer"}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(
+        WindowScreens::play("", {.env = "LIBGL_ALWAYS_SOFTWARE=1 RELIC_WINDOW_BENCH=" + mode}), 0)
+        << output();
+    std::istringstream out(output());
+    std::string line;
+    while (std::getline(out, line) && line.rfind("bench ", 0) != 0) {
+    }
+    ASSERT_EQ(line.rfind("bench " + mode + " first_frame_epoch_ns=", 0), 0u) << output();
+    EXPECT_NE(line.find(" frames=600 median_ms="), std::string::npos) << line;
+    EXPECT_NE(line.find(" p99_ms="), std::string::npos) << line;
+    EXPECT_NE(line.find(" peak_kb="), std::string::npos) << line;
+  }
+}
+
 TEST(WindowWithoutDisplay, SaysSoInOneLineAndPointsToHeadless) {
   std::string dir =
       (fs::temp_directory_path() / ("relic-nodisplay-" + std::to_string(::getpid()))).string();
