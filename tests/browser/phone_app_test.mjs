@@ -170,6 +170,8 @@ await check('the back gesture presses a panel\'s back button, and in a level ask
   await until(page, 'the weapon room', (t) => t.scene === 'Weapon Room', 15);
   await page.waitForFunction(() => window.relicActive('MainMenuButton'), { polling: 'raf', timeout: 10000 });
   assert.ok((await status(page)).backGuarded, 'a tap put the back entry in place');
+  // The picture once the room's fade-in and the slots' growth have settled.
+  await new Promise((r) => setTimeout(r, 1500));
   await shot(page, 'weapon-room.png');
   const url = page.url();
   await page.evaluate(() => history.back());
