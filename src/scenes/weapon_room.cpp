@@ -293,7 +293,10 @@ void buildWeaponRoom(eng::Scene& s) {
   // name finds the object made first.
   SceneObject& canvas = s.create("RoomCanvas");
   canvas.add<eng::RectTransform>();
-  canvas.add<eng::CanvasScaler>().matchWidthOrHeight = 0.5f;
+  // Fitted to the width: the play area is never wider than 9:16, so the room's rows (the title
+  // and its button, the five tabs, the slots' panel) always have their 720 units across; a
+  // phone taller than that gives the extra height to the room in the middle.
+  canvas.add<eng::CanvasScaler>().matchWidthOrHeight = 0.0f;
   canvas.add<eng::Canvas>();
 
   // Child 0: the tab bar, its tabs at children 1 to 5 in category order.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_fixture.h"
@@ -111,6 +112,47 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
         "NextLevelButton:NEXT LEVEL", "CloseShopButton:CONTINUE", "MainMenuButton:TO BATTLE!",
         "Hammer_Btn:HAMMERS", "Special_Btn:SPECIAL"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
+}
+
+// The play area is never wider than 9:16 but may be taller (up to 9:21, today's tall phones):
+// there the weapon room keeps every button and text inside the screen's width, and its title
+// clear of the button beside it.
+TEST_F(LabelFit, TheWeaponRoomFitsPhonesTallerThanItsLayout) {
+  testing_support::GameFixture f;
+  f.boot();
+  ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 1"));
+  eng::Scene& room = f.scene();
+  for (auto [w, h] : {std::pair{720, 1280}, {824, 1830}, {720, 1680}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    eng::Screen screen;
+    screen.width = w;
+    screen.height = h;
+    render::UiList list;
+    render::collectUi(room, screen, measure, list);
+    int checked = 0;
+    std::function<void(eng::SceneObject&)> walk = [&](eng::SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      const eng::Text* t = o.get<eng::Text>();
+      if (o.get<eng::Button>() || (t && !t->text.empty())) {
+        screens::Box b = screens::boxOf(o, h);
+        EXPECT_TRUE(b.x0 >= 0 && b.x1 <= w) << o.name() << " spans " << b.x0 << ".." << b.x1;
+        ++checked;
+      }
+      for (eng::Transform* c : o.transform().children()) walk(c->object());
+    };
+    walk(*room.find("RoomCanvas"));
+    EXPECT_GT(checked, 20);
+    // The title as drawn, against the button on its right.
+    const render::UiItem* title = nullptr;
+    for (const render::UiItem& item : list.items)
+      if (item.shape == render::UiShape::Text &&
+          list.texts[static_cast<size_t>(item.text)].text == "ARMOURY")
+        title = &item;
+    ASSERT_NE(title, nullptr);
+    screens::Box button = screens::boxOf(*room.find("MainMenuButton"), h);
+    EXPECT_LE(title->corner[2].x, static_cast<float>(button.x0))
+        << "ARMOURY ends at " << title->corner[2].x << ", TO BATTLE! starts at " << button.x0;
+  }
 }
 
 }  // namespace
