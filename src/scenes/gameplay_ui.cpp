@@ -109,7 +109,10 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& canvas = s.create("UiCanvas");
   canvas.add<eng::RectTransform>();
   auto& scaler = canvas.add<eng::CanvasScaler>();
-  scaler.matchWidthOrHeight = 0.5f;
+  // Fitted to the width: the play area is never wider than 9:16, so the rows that span the
+  // screen (the level display with its stage images, the title panel) keep their 720 units on
+  // a taller phone, which gives the extra height to the scene between.
+  scaler.matchWidthOrHeight = 0.0f;
   canvas.add<eng::Canvas>();
 
   // Level-progress display: fifteen markers and two stage images.

@@ -115,33 +115,50 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
 }
 
 // The play area is never wider than 9:16 but may be taller (up to 9:21, today's tall phones):
-// there the weapon room keeps every button and text inside the screen's width, and its title
-// clear of the button beside it.
-TEST_F(LabelFit, TheWeaponRoomFitsPhonesTallerThanItsLayout) {
-  testing_support::GameFixture f;
-  f.boot();
-  ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 1"));
-  eng::Scene& room = f.scene();
-  for (auto [w, h] : {std::pair{720, 1280}, {824, 1830}, {720, 1680}}) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+// there the start panel and the weapon room keep every button and text inside the screen's
+// width (the level display's stage images too), and the room's title clear of the button
+// beside it.
+class TallPhones : public LabelFit {
+ protected:
+  // Lays the scene out at w x h; every active button, text and image under the canvas named
+  // `canvas` lies within the screen's width. The layout's list.
+  render::UiList checkInside(eng::Scene& scene, const std::string& canvas, int w, int h) {
     eng::Screen screen;
     screen.width = w;
     screen.height = h;
     render::UiList list;
-    render::collectUi(room, screen, measure, list);
+    render::collectUi(scene, screen, measure, list);
     int checked = 0;
     std::function<void(eng::SceneObject&)> walk = [&](eng::SceneObject& o) {
       if (!o.activeInHierarchy()) return;
       const eng::Text* t = o.get<eng::Text>();
-      if (o.get<eng::Button>() || (t && !t->text.empty())) {
+      if (o.get<eng::Button>() || o.get<eng::Image>() || (t && !t->text.empty())) {
         screens::Box b = screens::boxOf(o, h);
         EXPECT_TRUE(b.x0 >= 0 && b.x1 <= w) << o.name() << " spans " << b.x0 << ".." << b.x1;
         ++checked;
       }
       for (eng::Transform* c : o.transform().children()) walk(c->object());
     };
-    walk(*room.find("RoomCanvas"));
+    walk(*scene.find(canvas));
     EXPECT_GT(checked, 20);
+    return list;
+  }
+  // The reference size last, so that the game goes on with the layout it was built for.
+  const std::pair<int, int> sizes[3] = {{824, 1830}, {720, 1680}, {720, 1280}};
+};
+
+TEST_F(TallPhones, TheStartPanelAndTheWeaponRoomKeepTheirRowsOnScreen) {
+  testing_support::GameFixture f;
+  f.boot();
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE("start panel " + std::to_string(w) + "x" + std::to_string(h));
+    checkInside(f.scene(), "UiCanvas", w, h);
+  }
+  ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 1"));
+  eng::Scene& room = f.scene();
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE("weapon room " + std::to_string(w) + "x" + std::to_string(h));
+    render::UiList list = checkInside(room, "RoomCanvas", w, h);
     // The title as drawn, against the button on its right.
     const render::UiItem* title = nullptr;
     for (const render::UiItem& item : list.items)
