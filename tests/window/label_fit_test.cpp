@@ -115,13 +115,15 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
 }
 
 // The play area is never wider than 9:16 but may be taller (up to 9:21, today's tall phones):
-// there the start panel and the weapon room keep every button and text inside the screen's
-// width (the level display's stage images too), and the room's title clear of the button
-// beside it.
+// there the start and win panels and the weapon room keep every button and text inside the
+// screen's width (the level display's stage images too), and the room's title clear of the
+// button beside it.
 class TallPhones : public LabelFit {
  protected:
-  // Lays the scene out at w x h; every active button, text and image under the canvas named
-  // `canvas` lies within the screen's width. The layout's list.
+  // Lays the scene out at w x h; every active button and image under the canvas named
+  // `canvas`, and every text as drawn (its glyphs, not its box, which may be wider than a
+  // narrower canvas while the line is centred in it), lies within the screen's width. The
+  // layout's list.
   render::UiList checkInside(eng::Scene& scene, const std::string& canvas, int w, int h) {
     eng::Screen screen;
     screen.width = w;
@@ -131,8 +133,7 @@ class TallPhones : public LabelFit {
     int checked = 0;
     std::function<void(eng::SceneObject&)> walk = [&](eng::SceneObject& o) {
       if (!o.activeInHierarchy()) return;
-      const eng::Text* t = o.get<eng::Text>();
-      if (o.get<eng::Button>() || o.get<eng::Image>() || (t && !t->text.empty())) {
+      if (o.get<eng::Button>() || o.get<eng::Image>()) {
         screens::Box b = screens::boxOf(o, h);
         EXPECT_TRUE(b.x0 >= 0 && b.x1 <= w) << o.name() << " spans " << b.x0 << ".." << b.x1;
         ++checked;
@@ -140,6 +141,14 @@ class TallPhones : public LabelFit {
       for (eng::Transform* c : o.transform().children()) walk(c->object());
     };
     walk(*scene.find(canvas));
+    for (const render::UiItem& item : list.items) {
+      if (item.shape != render::UiShape::Text) continue;
+      float x0 = item.corner[0].x, x1 = item.corner[2].x;
+      EXPECT_TRUE(x0 >= -0.5f && x1 <= static_cast<float>(w) + 0.5f)
+          << '"' << list.texts[static_cast<size_t>(item.text)].text << "\" spans " << x0 << ".."
+          << x1;
+      ++checked;
+    }
     EXPECT_GT(checked, 20);
     return list;
   }
@@ -147,11 +156,19 @@ class TallPhones : public LabelFit {
   const std::pair<int, int> sizes[3] = {{824, 1830}, {720, 1680}, {720, 1280}};
 };
 
-TEST_F(TallPhones, TheStartPanelAndTheWeaponRoomKeepTheirRowsOnScreen) {
+TEST_F(TallPhones, TheStartAndWinPanelsAndTheWeaponRoomKeepTheirRowsOnScreen) {
   testing_support::GameFixture f;
   f.boot();
   for (auto [w, h] : sizes) {
     SCOPED_TRACE("start panel " + std::to_string(w) + "x" + std::to_string(h));
+    checkInside(f.scene(), "UiCanvas", w, h);
+  }
+  // The win panel sets its own match (0.22): its level row and buttons fit as well.
+  ASSERT_TRUE(
+      f.run("click StartButton\nwait-for stopped 10\nwait-for attack-bar 5\ntap right\n"
+            "wait-for active WinPanel 5\nwait 1"));
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE("win panel " + std::to_string(w) + "x" + std::to_string(h));
     checkInside(f.scene(), "UiCanvas", w, h);
   }
   ASSERT_TRUE(f.run("click WeaponRoomButton\nwait-for scene \"Weapon Room\" 5\nwait 1"));
