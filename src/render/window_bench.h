@@ -28,7 +28,8 @@ enum class BenchFill {
 // Opens a window without vsync and clears, draws `fill` and swaps `frames` times.
 bool runReferenceWindow(int frames, BenchFill fill, BenchReport& report, std::string& error);
 
-// One line: "bench NAME first_frame_epoch_ns=... frames=... median_ms=... peak_kb=...".
+// One line: "bench NAME first_frame_epoch_ns=... frames=... median_ms=... p99_ms=...
+// peak_kb=...".
 void printBenchReport(const std::string& name, const BenchReport& report, std::ostream& out);
 
 }  // namespace render
