@@ -1,7 +1,7 @@
 #include "platform/core/cue.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
@@ -12,52 +12,77 @@ namespace eng {
 namespace {
 
 struct CueInfo {
+  Cue cue;
   std::string_view name;
   double minInterval;
 };
 
-// In enum order. The coin counter can step every frame; one tick per 0.05 s still reads as a
-// count while staying a sound rather than a buzz.
-constexpr std::array<CueInfo, static_cast<size_t>(Cue::Count)> kCues{{
-    {"needle-tick", 0},
-    {"swing", 0},
-    {"hit", 0},
-    {"clash", 0},
-    {"perfect", 0},
-    {"slow-motion", 0},
-    {"parry", 0},
-    {"death", 0},
-    {"shield-break", 0},
-    {"coin", 0.05},
-    {"win", 0},
-    {"lose", 0},
-    {"click", 0},
-    {"panel", 0},
-    {"purchase", 0},
-    {"reward", 0},
-}};
+// One row per cue, keyed by the cue itself and checked below, so that a cue added to the enum
+// without its row, or a row with an empty or repeated name, stops the build instead of playing
+// nameless. The coin counter can step every frame; one tick per 0.05 s still reads as a count
+// while staying a sound rather than a buzz.
+constexpr CueInfo kCues[] = {
+    {Cue::NeedleTick, "needle-tick", 0},
+    {Cue::Swing, "swing", 0},
+    {Cue::Hit, "hit", 0},
+    {Cue::Clash, "clash", 0},
+    {Cue::Perfect, "perfect", 0},
+    {Cue::SlowMotion, "slow-motion", 0},
+    {Cue::Parry, "parry", 0},
+    {Cue::Death, "death", 0},
+    {Cue::ShieldBreak, "shield-break", 0},
+    {Cue::Coin, "coin", 0.05},
+    {Cue::Win, "win", 0},
+    {Cue::Lose, "lose", 0},
+    {Cue::Click, "click", 0},
+    {Cue::Panel, "panel", 0},
+    {Cue::Purchase, "purchase", 0},
+    {Cue::Reward, "reward", 0},
+};
+constexpr size_t kCueCount = static_cast<size_t>(Cue::Count);
+
+constexpr bool rowsInEnumOrder() {
+  for (size_t i = 0; i < std::size(kCues); ++i)
+    if (static_cast<size_t>(kCues[i].cue) != i) return false;
+  return true;
+}
+constexpr bool namesPresent() {
+  for (const CueInfo& c : kCues)
+    if (c.name.empty()) return false;
+  return true;
+}
+constexpr bool namesUnique() {
+  for (size_t i = 0; i < std::size(kCues); ++i)
+    for (size_t k = i + 1; k < std::size(kCues); ++k)
+      if (kCues[i].name == kCues[k].name) return false;
+  return true;
+}
+static_assert(std::size(kCues) == kCueCount, "cue table: every cue needs exactly one row");
+static_assert(rowsInEnumOrder(), "cue table: the rows follow the enum, one per cue");
+static_assert(namesPresent(), "cue table: a cue needs a name");
+static_assert(namesUnique(), "cue table: two cues share a name");
 
 }  // namespace
 
 std::string_view cueName(Cue cue) {
   auto i = static_cast<size_t>(cue);
-  return i < kCues.size() ? kCues[i].name : std::string_view("unknown");
+  return i < kCueCount ? kCues[i].name : std::string_view("unknown");
 }
 
 std::optional<Cue> cueFromName(std::string_view name) {
-  for (size_t i = 0; i < kCues.size(); ++i)
+  for (size_t i = 0; i < kCueCount; ++i)
     if (kCues[i].name == name) return static_cast<Cue>(i);
   return std::nullopt;
 }
 
 double cueMinInterval(Cue cue) {
   auto i = static_cast<size_t>(cue);
-  return i < kCues.size() ? kCues[i].minInterval : 0;
+  return i < kCueCount ? kCues[i].minInterval : 0;
 }
 
 bool CueHub::raise(Cue cue, float strength, std::optional<Vec3> position) {
   auto i = static_cast<size_t>(cue);
-  if (i >= kCues.size()) return false;
+  if (i >= kCueCount) return false;
   double now = clock_.gameTime();
   double gap = kCues[i].minInterval;
   // A small tolerance, so that ticks raised exactly one interval apart in fixed steps are not

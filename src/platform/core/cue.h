@@ -14,7 +14,8 @@
 // it. Muted cues are still raised and recorded; listeners decide what muting means for them
 // (the audio module stays silent).
 //
-// To add a cue: add it to the enum (before Count) and give it a row in cue.cpp's table.
+// To add a cue: add it to the enum (before Count), give it its row in cue.cpp's table and its
+// sound in render/synth.cpp; the build stops until all three are there.
 #include <cstdint>
 #include <functional>
 #include <optional>
