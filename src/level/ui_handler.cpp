@@ -6,6 +6,7 @@
 #include "data/keys.h"
 #include "data/palette.h"
 #include "data/scene_names.h"
+#include "data/ui_names.h"
 #include "data/weapons.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -270,7 +271,16 @@ Sequence UIHandler::CountCoins() {
   }
 }
 
+void UIHandler::update() {
+  // The start panel says TAP TO FIGHT: a press on it away from every button starts the run as
+  // its button does. The press is a recorded press like any other, so a replay does the same.
+  if (leftStartPanel_ || !input().pressed() || EventSystem::current().pressHitButton()) return;
+  if (!UiElemets[2]->activeInHierarchy() || data::ui::overlayOpen(object().scene())) return;
+  StartTheGame();
+}
+
 void UIHandler::StartTheGame() {
+  leftStartPanel_ = true;
   GameHandler& g = *GameHandler::GameHandlerCls;
   GameState = true;
   g.PlayerAnim->setBool("Idle", false);
@@ -307,6 +317,7 @@ void UIHandler::Nextlevel() {
 Sequence UIHandler::LoadLevel() { co_await loadScene(object().scene().name()); }
 
 void UIHandler::LoadWeaponRoom() {
+  leftStartPanel_ = true;
   tween::fade(*LoadingScreen->get<Image>(), 1.0f, 0.5f).ease(Ease::OutQuad);
   startSequence(WeaponRoom());
 }

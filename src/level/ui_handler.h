@@ -36,6 +36,7 @@ class UIHandler : public eng::Behaviour {
   std::array<eng::Vec3, 9> rewardCoinInitialPos{};
 
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   void CalculateScore();
@@ -51,6 +52,9 @@ class UIHandler : public eng::Behaviour {
 
  private:
   void HideCompetentlyTheMenu();
+  // Set once the run has started or the weapon room is on its way: the start panel then takes
+  // no press on the scene.
+  bool leftStartPanel_ = false;
   eng::Sequence LoadLevel();
   eng::Sequence WeaponRoom();
   void resetAttemptKeys();

@@ -7,6 +7,7 @@
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
 #include "scenes/duel_presentation.h"
+#include "scenes/mode_row.h"
 #include "scenes/mute_button.h"
 #include "scenes/screen_effects.h"
 #include "scenes/shop.h"
@@ -170,6 +171,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110},
                                     "TAP TO FIGHT", pal::kButtonGo);
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
+  buildModeRow(s, start);
   // Tagged with the pre-run menu, so it goes the moment the run starts.
   muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
   vibrationButton(s, start, {0, 1}, {150, -62}).setTag("menu");

@@ -18,6 +18,8 @@ inline constexpr float kPopupX = 235, kPopupY = 290;
 inline constexpr float kBossBarTop = -262;  // from the top of the canvas
 inline constexpr float kStampY = -228;
 inline constexpr float kShieldLineY = -510;
+// The start panel's row of mode buttons, under the start button.
+inline constexpr float kModeRowY = -430;
 // A timing bar: its zone images placed from the judgement table, the needle at child 7 of an
 // attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
 SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index);

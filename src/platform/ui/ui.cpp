@@ -259,11 +259,13 @@ void EventSystem::processPress(Scene& scene, const Input& input) {
     for (Component* c : scene.registry<Canvas>())
       if (!c->object().parent()) static_cast<Canvas*>(c)->fit(screen);
   }
+  pressHitButton_ = false;
   if (!input.pressed()) return;
 
   Button* button = nullptr;
   if (Graphic* g = raycast(scene, input.position()))
     for (SceneObject* o = &g->object(); o && !button; o = o->parent()) button = o->get<Button>();
+  pressHitButton_ = button != nullptr;
 
   if (button && button->enabled() && button->interactable && button->object().activeInHierarchy()) {
     setSelected(&button->object());

@@ -203,6 +203,9 @@ class EventSystem {
   // selection, so a listener sees its own button selected); any other press, including one on
   // a button that is not interactable, leaves nothing selected.
   void processPress(Scene& scene, const Input& input);
+  // Whether this frame's press landed on a button, interactable or not: a press that did not
+  // is one on the scene.
+  bool pressHitButton() const { return pressHitButton_; }
   // The selected object; null once it is destroyed.
   SceneObject* selected() const;
   void setSelected(SceneObject* o);
@@ -232,6 +235,7 @@ class EventSystem {
  private:
   SceneObject* selected_ = nullptr;
   LifeToken selectedLife_;
+  bool pressHitButton_ = false;
 };
 
 }  // namespace eng
