@@ -10,7 +10,9 @@ namespace data::ui {
 // result) carry this tag on their root: while one is active, no press reaches the start panel.
 inline constexpr const char* kOverlayTag = "overlay";
 
-inline bool overlayOpen(const eng::Scene& scene) { return scene.findWithTag(kOverlayTag) != nullptr; }
+inline bool overlayOpen(const eng::Scene& scene) {
+  return scene.findWithTag(kOverlayTag) != nullptr;
+}
 
 // What Escape, the gamepad's B and the browser's back press: the first of these that is active,
 // the overlays' close buttons before the weapon room's and the shop's ways back.

@@ -25,6 +25,7 @@ constexpr float kLineShow = 2.5f;
 constexpr float kBarFlash = 0.25f;
 constexpr float kKick = 0.3f;
 constexpr float kStruckFlash = 0.22f;
+constexpr float kProgressHintShow = 4, kProgressHintFade = 0.4f;
 // A judged bar that a newer one replaces, a fight HUD under a panel: gone at once.
 constexpr float kHidden = 0;
 
@@ -58,7 +59,11 @@ DuelPresentation::Verdict DuelPresentation::verdictFor(bool attack, const std::s
 }
 
 void DuelPresentation::start() {
-  firstLevel_ = eng::store().getInt(data::key::lvl) == 0;
+  const int32_t lvl = eng::store().getInt(data::key::lvl);
+  firstLevel_ = lvl == 0;
+  // Nothing stored: the hint shows on each of the three levels after the first.
+  if (lvl >= 1 && lvl <= 3) progressHintAge_ = 0;
+  setDrawAlpha(progressHint, kHidden);
   // The judgement reports every judged press to the journal; the stamp answers it in the same
   // frame.
   subscription_ = eng::Runtime::current().journal.subscribe(
@@ -101,7 +106,17 @@ void DuelPresentation::onJudged(bool attack, const std::string& result) {
   if (g) {
     int n = std::clamp(g->RandomAttacK_Defecne_bar_Number, 0, 2);
     flashBar_ = attack ? n : 3 + n;
+    judged_[static_cast<size_t>(flashBar_)] = true;
   }
+  // The game answers a perfect press itself ("Perfect Hit!", "Great Defense!"), from the next
+  // frame on: one verdict at a time, so that press gets no stamp.
+  if (result == "perfect") stampAge_ = -1;
+}
+
+bool DuelPresentation::judgementTextUp() const {
+  GameHandler* g = GameHandler::GameHandlerCls;
+  if (!g || !g->Clap_txt || !g->Clap_txt->activeInHierarchy()) return false;
+  return g->Clap_txt->transform().localScale().x > 0.05f;
 }
 
 std::vector<eng::MeshRenderer*>& DuelPresentation::meshesOf(SceneObject& o) {
@@ -190,8 +205,10 @@ void DuelPresentation::showHud() {
   for (int i = 0; i < 6; ++i) {
     if (!bars[static_cast<size_t>(i)]) continue;
     bool active = bars[static_cast<size_t>(i)]->activeInHierarchy();
-    if (active && !wasActive_[static_cast<size_t>(i)])
+    if (active && !wasActive_[static_cast<size_t>(i)]) {
       raisedAt_[static_cast<size_t>(i)] = ++raises_;
+      judged_[static_cast<size_t>(i)] = false;
+    }
     wasActive_[static_cast<size_t>(i)] = active;
     if (active &&
         (newest < 0 || raisedAt_[static_cast<size_t>(i)] > raisedAt_[static_cast<size_t>(newest)]))
@@ -200,6 +217,8 @@ void DuelPresentation::showHud() {
   for (int i = 0; i < 6; ++i) {
     bool show = i == newest && !panel && !won && !(i >= 3 && heroDead);
     setDrawAlpha(bars[static_cast<size_t>(i)], show ? 1.0f : kHidden);
+    if (SceneObject* b = bars[static_cast<size_t>(i)])
+      setDrawAlpha(&b->child(kBarHeadlineChild), judged_[static_cast<size_t>(i)] ? kHidden : 1.0f);
   }
   float fight = panel ? kHidden : 1.0f;
   setDrawAlpha(g->Clap_txt, fight);
@@ -232,6 +251,8 @@ void DuelPresentation::animate(float dt) {
       }
       if (stampAge_ >= 0) stampAge_ += dt;
     }
+    // The game's own judgement text has the word while it is up.
+    if (judgementTextUp()) alpha = kHidden;
     setDrawAlpha(stamp, alpha);
     stamp->transform().setLocalScale(Vec3(scale));
   }
@@ -282,9 +303,28 @@ void DuelPresentation::animate(float dt) {
   }
 }
 
+void DuelPresentation::showProgressHint(float dt) {
+  if (!progressHint) return;
+  UIHandler* ui = UIHandler::UiHandlerCls;
+  float alpha = kHidden;
+  if (progressHintAge_ >= 0 && ui && ui->UiElemets[2]->activeInHierarchy()) {
+    // The first press of the run (any press) or its time up starts the fade.
+    if (progressHintFadeAt_ < 0 &&
+        (eng::input().pressed() || progressHintAge_ >= kProgressHintShow))
+      progressHintFadeAt_ = progressHintAge_;
+    alpha = progressHintFadeAt_ < 0
+                ? 1.0f
+                : 1 - (progressHintAge_ - progressHintFadeAt_) / kProgressHintFade;
+    progressHintAge_ += dt;
+    if (alpha <= 0) progressHintAge_ = -1;
+  }
+  setDrawAlpha(progressHint, std::max(alpha, 0.0f));
+}
+
 void DuelPresentation::lateUpdate() {
   // Real seconds, so slow motion does not stretch the answers to a press.
   float dt = eng::time().unscaledDeltaTime();
+  showProgressHint(dt);
   watchBlows(dt);
   showHud();
   animate(dt);

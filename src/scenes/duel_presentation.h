@@ -23,6 +23,8 @@ class DuelPresentation : public eng::Behaviour {
   eng::SceneObject* stamp = nullptr;        // the verdict stamp (a text)
   eng::SceneObject* shieldLine = nullptr;   // "Only a gold hit breaks the shield!"
   eng::SceneObject* hint = nullptr;         // the first level's hint
+  // What the progress row's coins and stars mean, for the first levels after the first.
+  eng::SceneObject* progressHint = nullptr;
   eng::ParticleSystem* sparks = nullptr;
   // Texts that fade with the image of the object they follow.
   std::vector<std::pair<eng::SceneObject*, eng::Image*>> fadeWith;
@@ -45,15 +47,21 @@ class DuelPresentation : public eng::Behaviour {
   void impact(eng::SceneObject& struck, eng::Vec3 at, bool hit);
   void showHud();
   void animate(float dt);
+  void showProgressHint(float dt);
+  bool judgementTextUp() const;
   std::vector<eng::MeshRenderer*>& meshesOf(eng::SceneObject& o);
 
   int subscription_ = 0;
   bool firstLevel_ = false;
+  // Real seconds the progress hint has been up, and from when it fades (negative: not yet).
+  float progressHintAge_ = -1, progressHintFadeAt_ = -1;
   bool judgedOnce_ = false;
   bool shieldLineShown_ = false;
   // Raise order of the bars, to tell the newest one.
   std::array<int64_t, 6> raisedAt_{};
   std::array<bool, 6> wasActive_{};
+  // Judged since it was last raised: its headline (ATTACK!, DEFEND!) is no longer true.
+  std::array<bool, 6> judged_{};
   int64_t raises_ = 0;
   // Effects in flight, in real seconds since they began (negative: none).
   float stampAge_ = -1, lineAge_ = -1, flashAge_ = -1, kickAge_ = -1, struckAge_ = -1;

@@ -293,6 +293,9 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& hint =
       panelText(s, canvas, "TapHint", {0.5f, 0.5f}, {0, kStampY}, {680, 60},
                 "Tap when the needle is in the green", 34, pal::kTextLight, kSmallOutline);
+  SceneObject& progressHint =
+      panelText(s, canvas, "ProgressHint", {0.5f, 1}, {0, kProgressHintTop}, {560, 44},
+                "coin: a shop \u00b7 star: a boss", 30, pal::kTextLight, kSmallOutline);
   SceneObject& fx = s.create("DuelPresentation");
   auto& show = fx.add<DuelPresentation>();
   for (int i = 0; i < 3; ++i) {
@@ -302,6 +305,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   show.stamp = &stamp;
   show.shieldLine = &shieldLine;
   show.hint = &hint;
+  show.progressHint = &progressHint;
   SceneObject& sparks = s.create("ImpactSparks");
   auto& ps = sparks.add<eng::ParticleSystem>();
   ps.looping = false;

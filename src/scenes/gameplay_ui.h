@@ -15,12 +15,15 @@ inline constexpr float kTimingBarY = -410;
 // its own, so none covers another.
 inline constexpr float kClapTextX = -110, kClapTextY = 290;
 inline constexpr float kPopupX = 235, kPopupY = 290;
-inline constexpr float kBossBarTop = -262;  // from the top of the canvas
+inline constexpr float kBossBarTop = -262;       // from the top of the canvas
+inline constexpr float kProgressHintTop = -222;  // under the level display, from the top
 inline constexpr float kStampY = -228;
 inline constexpr float kShieldLineY = -510;
 // The start panel's row of mode buttons, under the start button.
 inline constexpr float kModeRowY = -430;
 // A timing bar: its zone images placed from the judgement table, the needle at child 7 of an
 // attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
+// The bar's headline (ATTACK!, DEFEND!), a child of every bar before its needle.
+inline constexpr int kBarHeadlineChild = 6;
 SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index);
 }  // namespace scenes

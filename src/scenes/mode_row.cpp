@@ -31,8 +31,7 @@ SceneObject& addModeButton(eng::Scene& s, SceneObject& row, const std::string& n
 void layoutModeRow(SceneObject& row) {
   std::vector<eng::RectTransform*> buttons;
   for (eng::Transform* t : row.transform().children())
-    if (t->object().get<eng::Button>())
-      buttons.push_back(t->object().get<eng::RectTransform>());
+    if (t->object().get<eng::Button>()) buttons.push_back(t->object().get<eng::RectTransform>());
   if (buttons.empty()) return;
   const float n = static_cast<float>(buttons.size());
   const float w = std::min(kMaxButtonWidth, (kRowWidth - kGap * (n - 1)) / n);

@@ -1,7 +1,8 @@
 #pragma once
 // The start panel's row of mode buttons (practice, records, the daily challenge, ...): one row
 // under the start button that each mode adds its button to in one line,
-//   addModeButton(s, modeRow(s), "PracticeButton", "PRACTICE").get<eng::Button>()->addListener(...);
+//   addModeButton(s, modeRow(s), "PracticeButton",
+//   "PRACTICE").get<eng::Button>()->addListener(...);
 // The row lays out whatever buttons it holds, so a mode never places its own.
 #include <string>
 

@@ -32,8 +32,8 @@ SceneObject& rewardButton(eng::Scene& s, SceneObject& panel, const std::string& 
   return b;
 }
 // How the offer looks against the balance: a price the player cannot pay in red, the buy button
-// dimmed, and a press on it answered by a short "Not enough coins". Drawing only: the purchase
-// itself refuses silently, as it always has, and the button stays as the shop sets it. The
+// dimmed, and a press on it answered by a short "Not enough coins: N more". Drawing only: the
+// purchase itself refuses silently, as it always has, and the button stays as the shop sets it. The
 // balance is read when the panel comes up and whenever the coin counter or the price changes.
 class ShopLook : public eng::Behaviour {
  public:
@@ -61,6 +61,8 @@ class ShopLook : public eng::Behaviour {
     if (affordable_) return;
     eng::Image& back = *refusal->get<eng::Image>();
     eng::Text& t = *refusal->child(0).get<eng::Text>();
+    if (OpenTheShop* shop = object().scene().findComponent<OpenTheShop>())
+      t.text = refusalText(shop->askedPrice(), eng::store().getInt(data::key::Coin));
     eng::tween::killAll("NotEnoughCoins");
     back.setColor(pal::kRefusalBack);
     t.setColor(pal::kRefusalText);
@@ -87,6 +89,11 @@ class ShopLook : public eng::Behaviour {
   bool affordable_ = true;
 };
 }  // namespace
+
+std::string refusalText(int32_t price, int32_t balance) {
+  int64_t missing = int64_t{price} - int64_t{balance};
+  return "Not enough coins: " + std::to_string(missing) + " more";
+}
 
 // Anchored to the bottom edge of the canvas, so that the resting place (-1500) and the closed
 // place (-500) lie below the screen on every aspect ratio and the open place (350) sits the
@@ -127,10 +134,11 @@ SceneObject& buildShopPanel(eng::Scene& s, SceneObject& canvas) {
         if (OpenTheShop* shop = s.findComponent<OpenTheShop>()) shop->CloseShop();
       });
 
-  // Over the offer, where the press was; invisible until then.
-  SceneObject& refusal = rect(s, &panel, "NotEnoughCoins", {0.5f, 0.5f}, {-155, -40}, {280, 56});
+  // Across the panel at the height of the offer, where the press was, over the other buttons for
+  // the moment it shows; invisible until then.
+  SceneObject& refusal = rect(s, &panel, "NotEnoughCoins", {0.5f, 0.5f}, {0, -40}, {600, 60});
   image(refusal, sprite("rounded"), pal::kClear).raycastTarget = false;
-  label(s, refusal, "NotEnoughCoinsText", {0, 0}, {260, 50}, "Not enough coins", 32,
+  label(s, refusal, "NotEnoughCoinsText", {0, 0}, {580, 50}, "Not enough coins", 32,
         pal::withAlpha(pal::kRefusalText, 0));
   auto& look = panel.add<ShopLook>();
   look.panel = panel.get<eng::RectTransform>();

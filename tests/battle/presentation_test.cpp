@@ -8,6 +8,7 @@
 
 #include "game_fixture.h"
 #include "scenes/duel_presentation.h"
+#include "scenes/gameplay_ui.h"
 
 namespace {
 
@@ -78,6 +79,74 @@ TEST(DuelPresentation, OneBarAtATimeAndNothingOfTheFightUnderThePanel) {
   ASSERT_TRUE(f.run("wait-for active LosePanel 5"));
   for (eng::SceneObject* o : {g.Clap_txt, f.ui().UiElemets[4], stamp})
     EXPECT_EQ(drawAlpha(o), 0) << o->name();
+}
+
+float headlineAlpha(eng::SceneObject* bar) {
+  return drawAlpha(&bar->child(scenes::kBarHeadlineChild));
+}
+
+// One verdict at a time. A judged bar's headline (ATTACK!, DEFEND!) goes from the frame of the
+// press; a miss is stamped; a perfect defence is answered by the game's own "Great Defense!" and
+// gets no stamp while that text is up, nor does a press made while it is up.
+TEST(DuelPresentation, OneVerdictAtATime) {
+  GameFixture f;
+  f.boot();
+  GameHandler& g = f.game();
+  eng::SceneObject* stamp = f.scene().find("VerdictStamp");
+  ASSERT_TRUE(f.run("click StartButton\nwait-for attack-bar 15"));
+  f.frames(1);
+  eng::SceneObject* attackBar = raisedBar(g);
+  EXPECT_EQ(attackBar->child(scenes::kBarHeadlineChild).get<eng::Text>()->text, "ATTACK!");
+  EXPECT_EQ(headlineAlpha(attackBar), 1);
+  ASSERT_TRUE(f.run("tap wrong"));
+  EXPECT_EQ(headlineAlpha(attackBar), 0) << "the frame of the press";
+  EXPECT_GT(drawAlpha(stamp), 0.9f);
+  ASSERT_TRUE(f.run("wait-for defence-bar 5"));
+  f.frames(1);
+  eng::SceneObject* defenceBar = raisedBar(g);
+  EXPECT_EQ(headlineAlpha(defenceBar), 1);
+  ASSERT_TRUE(f.run("wait 0.6\ntap perfect"));
+  EXPECT_EQ(headlineAlpha(defenceBar), 0);
+  EXPECT_EQ(g.Clap_txt->get<eng::Text>()->text, "Great Defense!");
+  for (int i = 0; i < 40; ++i) {
+    f.frames(1);
+    EXPECT_EQ(drawAlpha(stamp), 0) << "frame " << i << " after the perfect defence";
+  }
+  EXPECT_GT(g.Clap_txt->transform().localScale().x, 0.5f) << "the game's own text is up";
+  // A bar raised again shows its headline again.
+  ASSERT_TRUE(f.run("wait-for attack-bar 5"));
+  f.frames(1);
+  EXPECT_EQ(headlineAlpha(raisedBar(g)), 1);
+}
+
+// The progress row's coins and stars are explained under it on the levels after the first, for
+// 4 s or until the first press; never on the first level, and nothing is stored for it.
+TEST(DuelPresentation, ProgressHintFadesAtTheFirstPressOrAfterFourSeconds) {
+  struct Case {
+    int lvl;
+    bool press;
+    bool shown;
+  } cases[] = {{0, false, false}, {1, false, true}, {3, true, true}, {4, false, false}};
+  for (const Case& c : cases) {
+    GameFixture f;
+    f.store.setInt("lvl", c.lvl);
+    f.boot();
+    eng::SceneObject* hint = f.scene().find("ProgressHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(drawAlpha(hint), c.shown ? 1 : 0) << c.lvl;
+    if (!c.shown) continue;
+    if (c.press) {
+      ASSERT_TRUE(f.run("click MuteButton\nwait 0.3"));
+      EXPECT_GT(drawAlpha(hint), 0.05f) << "fading";
+      EXPECT_LT(drawAlpha(hint), 0.95f) << "fading";
+      ASSERT_TRUE(f.run("wait 0.2"));
+    } else {
+      ASSERT_TRUE(f.run("wait 3.8"));
+      EXPECT_EQ(drawAlpha(hint), 1);
+      ASSERT_TRUE(f.run("wait 0.7"));
+    }
+    EXPECT_EQ(drawAlpha(hint), 0) << c.lvl;
+  }
 }
 
 // After a perfect kill the popup and the judgement text are still up by the rules when the win

@@ -8,6 +8,7 @@
 #include "data/keys.h"
 #include "data/weapons.h"
 #include "game_fixture.h"
+#include "scenes/shop.h"
 #include "weapons/open_the_shop.h"
 
 using testing_support::GameFixture;
@@ -137,7 +138,23 @@ TEST_P(Purchase, NeedsTheWholePrice) {
     EXPECT_TRUE(buy().child(1).activeSelf());
     EXPECT_FALSE(soldMarkShown());
     EXPECT_FALSE(playerAnim().getBool("ChangeWeapon"));
+    // Refused in silence; only the drawn answer says by how much.
+    EXPECT_EQ(f.scene().find("NotEnoughCoinsText")->get<eng::Text>()->text,
+              "Not enough coins: 1 more");
   }
+}
+
+TEST(ShopRefusal, NamesTheShortfall) {
+  struct Case {
+    int32_t price, balance;
+    const char* text;
+  } cases[] = {{600, 480, "Not enough coins: 120 more"},
+               {600, 0, "Not enough coins: 600 more"},
+               {6400, 6399, "Not enough coins: 1 more"},
+               {750, -3, "Not enough coins: 753 more"},
+               {6400, INT32_MIN, "Not enough coins: 2147490048 more"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(scenes::refusalText(c.price, c.balance), c.text) << c.price << " " << c.balance;
 }
 
 INSTANTIATE_TEST_SUITE_P(Coins, Purchase,

@@ -1,5 +1,7 @@
 // The shop as a player sees it: an offer the balance cannot pay shows a red price and a dimmed
 // buy button, and a press on it is answered on screen; one the balance pays looks ready.
+#include <algorithm>
+
 #include "game_fixture.h"
 #include "screen_shot.h"
 
@@ -74,7 +76,10 @@ TEST_F(ShopScreen, TheBuyButtonIsDimmedBelowThePriceAndNotAtIt) {
   EXPECT_LT(countIn(shortOf, at.price, gold), countIn(shortOf, at.price, red) / 4);
   EXPECT_GT(countIn(enough, at.price, gold), 100);
   EXPECT_EQ(countIn(enough, at.price, red), 0);
-  // The press is answered by the drawn line, and only then.
+  // The press is answered by the drawn line, and only then (read where it crosses the offer:
+  // beside it the line passes over the reward buttons).
+  at.refusal.x0 = std::max(at.refusal.x0, at.buy.x0);
+  at.refusal.x1 = std::min(at.refusal.x1, at.buy.x1);
   EXPECT_EQ(countIn(shortOf, at.refusal, red), 0);
   EXPECT_GT(countIn(refused, at.refusal, red), 100);
 }
