@@ -13,7 +13,8 @@ packages=(
 # --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime, --package
 # what builds the Debian package and checks it, --web the browser build's compiler and what
 # fetches and builds its libraries from Debian's sources, --browser the browser and the runtime
-# its test drives it from; --headless leaves out the window's libraries
+# its test drives it from, --android the tools that build and check the Android app (the pieces
+# Debian 12 lacks come from scripts/android-tools.sh); --headless leaves out the window's libraries
 # (for a -DRELIC_WINDOW=OFF build).
 for arg in "$@"; do
   case "$arg" in
@@ -31,6 +32,10 @@ for arg in "$@"; do
         xfonts-base python3)
       ;;
     --web) packages+=(emscripten dpkg-dev tcl python3) ;;
+    --android)
+      packages+=(aapt zipalign apksigner dexdump libsmali-java openjdk-17-jdk-headless python3
+        unzip)
+      ;;
     --browser)
       packages+=(chromium python3)
       # A node installed from elsewhere brings its own npm (and conflicts with Debian's).

@@ -11,6 +11,10 @@
   var loadingLine = document.getElementById('loading');
   var messageLine = document.getElementById('message');
   var noteLine = document.getElementById('note');
+  // Inside the Android app the shell hands the page its bridge before the page loads: the
+  // package is the offline copy (no service worker, no update offer), and the shell keeps the
+  // screen on and leaves the app.
+  var shell = window.RelicApp || null;
 
   // ---- what the page tells the player ----
   function showMessage(text) {
@@ -207,8 +211,13 @@
   // The screen stays awake while a level is played and may dim on the panels. The browser
   // drops the lock when the page is hidden: it is asked for again on return.
   var playing = false, wakeLock = null, wakeAsking = false;
-  var wake = 'wakeLock' in navigator ? 'off' : 'unsupported';
+  var wake = shell || 'wakeLock' in navigator ? 'off' : 'unsupported';
   function holdWake() {
+    if (shell) {
+      shell.keepAwake(playing && !document.hidden);
+      wake = playing && !document.hidden ? 'held' : 'off';
+      return;
+    }
     if (!playing || document.hidden || wakeLock || wakeAsking || wake === 'unsupported') return;
     wakeAsking = true;
     navigator.wakeLock.request('screen').then(function (lock) {
@@ -228,6 +237,7 @@
     });
   }
   function releaseWake() {
+    if (shell) return holdWake();
     if (!wakeLock) return;
     var lock = wakeLock;
     wakeLock = null;
@@ -238,7 +248,7 @@
   // Full screen on the first tap, where the browser allows it (not needed where the game was
   // started from the home screen: it has the whole screen already).
   function standalone() {
-    return matchMedia('(display-mode: standalone)').matches ||
+    return !!shell || matchMedia('(display-mode: standalone)').matches ||
       matchMedia('(display-mode: fullscreen)').matches;
   }
   var fullScreenAsked = false;
@@ -301,7 +311,8 @@
     // Leaving: where there is nothing to go back to (the app opened from the home screen),
     // the next back closes it; a tap after staying puts the entry back.
     leaving = true;
-    history.back();
+    if (shell) shell.leave();
+    else history.back();
     setTimeout(function () { leaving = false; }, 1000);
   });
   window.addEventListener('pageshow', function (e) { if (e.persisted) { leaving = false; guarded = false; } });
@@ -377,7 +388,7 @@
       loadingLine.style.display = 'none';
       // Registered once everything is loaded: the worker's first copy then comes from the
       // browser's cache, and nothing competes with the game's own download.
-      registerWorker();
+      if (!shell) registerWorker();
     },
     levelPlaying: function (on) {
       playing = on;
@@ -420,6 +431,7 @@
     s.backGuarded = guarded;
     s.backs = backs;
     s.pixelRatio = pixelRatio();
+    s.app = !!shell;
     return s;
   };
   // Whether the object of that name is shown; where it is on the page (CSS pixels), or null;

@@ -105,6 +105,7 @@ float needleDistance(V2 p) {
 }
 
 Colour background(V2 p, Style style) {
+  if (style == Style::LayerForeground) return {0, 0, 0, 0};
   if (style == Style::Icon && roundedBox(p, {0, 0}, {0.92f, 0.92f}, 0.34f) > 0) return {0, 0, 0, 0};
   Colour c = mix(kSkyTop, kSkyBottom, (p.y + 1) / 2);
   float glow = std::max(0.0f, 1 - length(p - kShieldCentre) / 0.95f);
@@ -114,9 +115,12 @@ Colour background(V2 p, Style style) {
 // The colour at one point of the emblem.
 Colour sample(V2 p, Style style) {
   Colour c = background(p, style);
-  if (c.a <= 0) return c;
-  // On the tile the emblem may use more of the square than the safe circle allows.
+  if (style == Style::LayerBackground) return c;
+  if (c.a <= 0 && style != Style::LayerForeground) return c;
+  // On the tile the emblem may use more of the square than the safe circle allows; on an
+  // adaptive icon's layer, less: the 0.8 of the maskable circle becomes 0.56 of the 0.61 allowed.
   if (style == Style::Icon) p = p * (1 / 1.1f);
+  if (style == Style::LayerForeground) p = p * (1 / 0.7f);
   const V2 shadowShift{0.03f, 0.045f};
   V2 ps = p - shadowShift;
   if (shieldDistance(ps) < 0 || swordDistance(ps) < 0 || barDistance(ps) < kBarOutline)

@@ -13,6 +13,12 @@ enum class Style {
   // Full bleed: the background fills the square and the emblem keeps inside the central circle
   // of 40% of the size in radius, which any mask a launcher applies leaves visible.
   Maskable,
+  // The two layers of a launcher's adaptive icon (108 units a side, masked to the launcher's
+  // shape): the background alone, full bleed; and the emblem alone on transparency, kept inside
+  // the central circle of 61% of the size in radius (66 of the 108 units across) that every
+  // mask leaves whole.
+  LayerBackground,
+  LayerForeground,
 };
 
 struct Image {

@@ -83,6 +83,36 @@ TEST(Emblem, MaskableFillsTheSquareAndKeepsTheEmblemInTheSafeCircle) {
   EXPECT_GT(std::abs(centre.r - edge.r) + std::abs(centre.g - edge.g), 60);
 }
 
+TEST(Emblem, AdaptiveLayersSplitBackgroundAndEmblemInsideTheLayerSafeCircle) {
+  // A launcher masks 108-unit layers to its shape and keeps only the central circle of 66 units
+  // across for certain: the foreground is clear outside it, and has the emblem inside; the
+  // background is opaque everywhere with no edge in it.
+  const int n = 216;
+  auto fg = emblem::draw(n, emblem::Style::LayerForeground);
+  auto bg = emblem::draw(n, emblem::Style::LayerBackground);
+  int inside = 0, worst = 0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      double r = std::hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0);
+      if (r > n * 33.0 / 108) ASSERT_EQ(at(fg, x, y).a, 0) << x << "," << y;
+      if (at(fg, x, y).a == 255) ++inside;
+      Px p = at(bg, x, y);
+      ASSERT_EQ(p.a, 255) << x << "," << y;
+      if (x + 1 < n) {
+        Px q = at(bg, x + 1, y);
+        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      }
+    }
+  EXPECT_GT(inside, n * n / 10);
+  EXPECT_LE(worst, 4);
+  // The two layers over each other look like the maskable icon shrunk to the circle: the
+  // shield's gold boss sits at the centre of both.
+  auto mask = emblem::draw(n, emblem::Style::Maskable);
+  Px a = at(fg, n / 2, int(n / 2 - 0.07 * n * 0.7)), b = at(mask, n / 2, int(n / 2 - 0.07 * n));
+  EXPECT_NEAR(a.r, b.r, 20);
+  EXPECT_NEAR(a.g, b.g, 20);
+}
+
 TEST(Emblem, TinyAndOddSizesDraw) {
   for (int s : {1, 3, 17}) {
     auto img = emblem::draw(s, emblem::Style::Icon);

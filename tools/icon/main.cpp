@@ -1,7 +1,7 @@
 // relic-icon: writes the game's emblem as a PNG of any size, for the installed desktop icons and
 // the web app's home-screen icons. Runs at build time.
 //
-//   relic-icon [--maskable] SIZE FILE.png
+//   relic-icon [--maskable | --background | --foreground] SIZE FILE.png
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -10,17 +10,25 @@
 #include "png_write.h"
 
 int main(int argc, char** argv) {
-  const char* usage = "usage: relic-icon [--maskable] SIZE FILE.png\n";
+  const char* usage =
+      "usage: relic-icon [--maskable | --background | --foreground] SIZE FILE.png\n";
   emblem::Style style = emblem::Style::Icon;
   std::string sizeArg, file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--maskable") {
       style = emblem::Style::Maskable;
+    } else if (a == "--background") {
+      style = emblem::Style::LayerBackground;
+    } else if (a == "--foreground") {
+      style = emblem::Style::LayerForeground;
     } else if (a == "--help" || a == "-h") {
       std::cout << usage
                 << "  SIZE        width and height in pixels, 1 to 4096\n"
-                   "  --maskable  full-bleed background, emblem inside the central safe circle\n";
+                   "  --maskable  full-bleed background, emblem inside the central safe circle\n"
+                   "  --background, --foreground\n"
+                   "              an adaptive launcher icon's two layers: the background alone,\n"
+                   "              the emblem alone inside the layers' safe circle\n";
       return 0;
     } else if (sizeArg.empty()) {
       sizeArg = a;

@@ -1,0 +1,6 @@
+package android.window;
+
+// Compile-only: API 33's back callback. Never packaged.
+public interface OnBackInvokedCallback {
+  void onBackInvoked();
+}
