@@ -59,9 +59,11 @@ for d in mdpi:1 hdpi:1.5 xhdpi:2 xxhdpi:3 xxxhdpi:4; do
 done
 aapt2 compile -o "$work/res-project.zip" --dir "$src/res"
 aapt2 compile -o "$work/res-made.zip" --dir "$work/res"
-aapt2 link -o "$work/base.apk" -I "$tools/framework-res.apk" --manifest "$src/AndroidManifest.xml" \
+# (aapt2 warns of a chunk of the newer framework resources it does not know; it needs none.)
+{ aapt2 link -o "$work/base.apk" -I "$tools/framework-res.apk" --manifest "$src/AndroidManifest.xml" \
   --version-name "$version" --version-code "$code" --java "$work/gen" \
-  "$work/res-project.zip" "$work/res-made.zip"
+  --custom-package org.relicskirmish.RelicSkirmish "$work/res-project.zip" "$work/res-made.zip" \
+  2>&1 1>&3 | { grep -v "Unknown chunk type '200'" >&2 || true; }; } 3>&1
 
 # ---- code: API 23's library for all of it; the classes behind a version check may also use
 # the newer members declared in android/stubs (compile-only, never packaged) ----
@@ -112,7 +114,7 @@ apksigner sign --v1-signing-enabled false --v2-signing-enabled true \
   --v3-signing-enabled true --ks "$keystore" --ks-key-alias "$alias" --ks-pass env:RELIC_ANDROID_STORE_PASS \
   --key-pass env:RELIC_ANDROID_KEY_PASS --out "$apk" "$work/aligned.apk"
 rm -f "$apk.idsig"
-digest=$(apksigner verify --print-certs "$apk" | sed -nE 's/^Signer #1 certificate SHA-256 digest: //p')
+digest=$(apksigner verify --min-sdk-version 24 --print-certs "$apk" | sed -nE 's/^Signer #1 certificate SHA-256 digest: //p')
 say "signed with the $kind, SHA-256 fingerprint $(echo "$digest" | sed -E 's/(..)/\1:/g; s/:$//' | tr a-f A-F)"
 say "version $version (code $code), $(stat -c %s "$apk") bytes"
 say "built $apk"
