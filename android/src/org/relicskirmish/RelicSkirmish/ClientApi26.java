@@ -18,7 +18,7 @@ class ClientApi26 extends Client {
 
   // Overrides WebViewClient's method of API 26, which the API 23 library does not declare.
   public boolean onRenderProcessGone(WebView view, RenderProcessGoneDetail detail) {
-    activity.newPage();
+    activity.renderProcessGone(view);
     return true;
   }
 }

@@ -5,6 +5,7 @@ import android.content.res.AssetManager;
 import android.graphics.Color;
 import android.os.Build;
 import android.os.Bundle;
+import android.os.SystemClock;
 import android.view.View;
 import android.view.WindowInsets;
 import android.view.WindowManager;
@@ -102,6 +103,26 @@ public class GameActivity extends Activity {
     root.addView(web, new FrameLayout.LayoutParams(FrameLayout.LayoutParams.MATCH_PARENT,
         FrameLayout.LayoutParams.MATCH_PARENT));
     web.loadUrl(AssetRoutes.START);
+  }
+
+  private long lastRecovery = -1;
+
+  /**
+   * The page's renderer died: a new WebView on the page, unless the last one died moments after
+   * it was made (a page that cannot start would be remade forever): then the app closes.
+   */
+  void renderProcessGone(WebView dead) {
+    if (dead != web) return;
+    long now = SystemClock.elapsedRealtime();
+    if (lastRecovery >= 0 && now - lastRecovery < 10000) {
+      root.removeView(web);
+      web.destroy();
+      web = null;
+      finish();
+      return;
+    }
+    lastRecovery = now;
+    newPage();
   }
 
   /** The page's Shell.keepAwake: the screen stays on while a level is played. */
