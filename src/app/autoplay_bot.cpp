@@ -291,7 +291,7 @@ void Autoplayer::aimAt(const BarView& bar) {
     float halfSweep = (battle::kNeedleMax - battle::kNeedleMin) / 2;
     aim_.target = std::clamp(mid + bell * (1 - settings_.skill) * halfSweep,
                              battle::kNeedleMin + kTurnMargin, battle::kNeedleMax - kTurnMargin);
-    aim_.lastX = bar.needleX;
+    aim_.lastX = bar.judgedX;
     aim_.lastTime = now;
     return;
   }
@@ -300,18 +300,18 @@ void Autoplayer::aimAt(const BarView& bar) {
       aim_.armed = false;
     return;
   }
-  float a = aim_.lastX - aim_.target, b = bar.needleX - aim_.target;
+  float a = aim_.lastX - aim_.target, b = bar.judgedX - aim_.target;
   if (a == 0 || (a < 0) != (b < 0) || b == 0) {
     // The needle passed the target during the last frame: the press is timed at the moment it
     // stood there, as a player's finger lands between two frames.
     double f =
-        bar.needleX == aim_.lastX ? 1.0 : static_cast<double>(-a) / (bar.needleX - aim_.lastX);
+        bar.judgedX == aim_.lastX ? 1.0 : static_cast<double>(-a) / (bar.judgedX - aim_.lastX);
     tap(aim_.lastTime + std::clamp(f, 0.0, 1.0) * (now - aim_.lastTime));
     aim_.pressed = true;
     aim_.pressedFrame = frames_;
     return;
   }
-  aim_.lastX = bar.needleX;
+  aim_.lastX = bar.judgedX;
   aim_.lastTime = now;
 }
 

@@ -26,6 +26,9 @@ std::optional<BarView> raisedBar(bool attack) {
   v.index = n;
   int needle = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
   v.needleX = bar->child(needle).get<eng::RectTransform>()->anchoredPosition().x;
+  // Between frames the clock stands where the needle took its last pose.
+  double now = eng::time().realTime();
+  v.judgedX = g->judgedNeedleX(*bar, needle, now, now);
   auto* anim = bar->get<eng::AnimationController>();
   v.moving = anim && anim->enabled();
   const battle::BarWindows& w = attack ? battle::attackWindows(n) : battle::defenceWindows(n);
@@ -62,7 +65,7 @@ std::optional<bool> running() {
 Zone zoneOf(const BarView& bar) {
   const battle::BarWindows& w =
       bar.attack ? battle::attackWindows(bar.index) : battle::defenceWindows(bar.index);
-  switch (battle::judge(w, bar.needleX)) {
+  switch (battle::judge(w, bar.judgedX)) {
     case battle::Verdict::Perfect:
       return Zone::Perfect;
     case battle::Verdict::Right:

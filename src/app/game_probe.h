@@ -10,7 +10,9 @@ enum class Zone { Perfect, Right, Wrong };
 struct BarView {
   bool attack = true;  // an attack bar, else a defence bar
   int index = 0;
-  float needleX = 0;
+  float needleX = 0;  // where the needle is drawn
+  // Where a press now would be judged: the drawn needle, moved by the player's calibration.
+  float judgedX = 0;
   bool moving = false;  // the needle still sweeps (not yet judged)
   // The needle positions that land in each zone, for a bot aiming at one.
   float rightMin = 0, rightMax = 0, perfectMin = 0, perfectMax = 0;
@@ -25,6 +27,7 @@ std::optional<std::string> mode();
 std::optional<std::string> action();
 // The running flag of the level; empty outside the gameplay scene.
 std::optional<bool> running();
+// The zone a press now would be judged in.
 Zone zoneOf(const BarView& bar);
 const char* zoneName(Zone z);
 }  // namespace probe

@@ -118,10 +118,11 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
   if (auto mode = app::probe::mode()) j["mode"] = *mode;
   if (auto action = app::probe::action()) j["action"] = *action;
   if (auto bar = raisedBar()) {
-    j["bar"] = {{"attack", bar->attack},         {"index", bar->index},
-                {"needle", bar->needleX},        {"moving", bar->moving},
-                {"rightMin", bar->rightMin},     {"rightMax", bar->rightMax},
-                {"perfectMin", bar->perfectMin}, {"perfectMax", bar->perfectMax}};
+    j["bar"] = {{"attack", bar->attack},        {"index", bar->index},
+                {"needle", bar->needleX},       {"judged", bar->judgedX},
+                {"moving", bar->moving},        {"rightMin", bar->rightMin},
+                {"rightMax", bar->rightMax},    {"perfectMin", bar->perfectMin},
+                {"perfectMax", bar->perfectMax}};
   }
   eng::Json store = eng::Json::object();
   if (s.store)

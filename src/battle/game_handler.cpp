@@ -1,5 +1,6 @@
 #include "battle/game_handler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/character_handler.h"
@@ -89,6 +90,7 @@ void GameHandler::CountEnemies() {
 
 void GameHandler::raiseBar(SceneObject& bar, float delay, float normalSpeed, float hardSpeed) {
   auto* anim = bar.get<AnimationController>();
+  barRiseTime_ = anim->stateTime();
   anim->setEnabled(true);
   bar.setActive(true);
   cue(Cue::NeedleTick);
@@ -132,24 +134,36 @@ void GameHandler::lateUpdate() {
   tween::moveZ(FollowCam->transform(), z, 1.0f).ease(Ease::Linear).id("Player");
 }
 
-float GameHandler::needleX(SceneObject& bar, int needleChild) const {
+double GameHandler::tapOffsetSeconds() {
+  int32_t ms = std::clamp(store().getInt(data::key::TapOffsetMs), -data::kTapOffsetLimitMs,
+                          data::kTapOffsetLimitMs);
+  return ms / 1000.0;
+}
+
+float GameHandler::judgedNeedleX(SceneObject& bar, int needleChild, double pressTime,
+                                 double poseTime) const {
   SceneObject& needle = bar.child(needleChild);
   float x = needle.get<RectTransform>()->anchoredPosition().x;
   // A press reported between frames is judged where the needle stood at that instant, not
   // where the next frame finds it.
   auto* anim = bar.get<AnimationController>();
-  Input& in = input();
   if (anim && anim->isActiveAndEnabled()) {
-    double sinceLastPose = (time().realTime() - time().unscaledDeltaTime()) - in.timestamp();
+    double sinceLastPose = poseTime - (pressTime - tapOffsetSeconds());
     if (std::abs(sinceLastPose) > 1e-9) {
       float scaled = static_cast<float>(sinceLastPose) * time().timeScale();
       // Appended rather than "#" + to_string(...): GCC 12 at -O3 reports a false overlap
       // (-Wrestrict) when a one-letter literal is inserted in front of a temporary string.
       x = anim->sampleCurrent(std::string("#").append(std::to_string(needleChild)),
-                              AnimProperty::AnchoredX, scaled);
+                              AnimProperty::AnchoredX, scaled, barRiseTime_);
     }
   }
   return x;
+}
+
+float GameHandler::needleX(SceneObject& bar, int needleChild) const {
+  // This frame's clock has moved on; the needle still shows the last frame's pose.
+  return judgedNeedleX(bar, needleChild, input().timestamp(),
+                       time().realTime() - time().unscaledDeltaTime());
 }
 
 void GameHandler::showClapText() {

@@ -62,6 +62,17 @@ class GameHandler : public eng::Behaviour {
   // The camera whose field of view the game tweens: child 0 of the main camera.
   eng::Camera& fovCamera() const;
 
+  // Where a press at `pressTime` (real time) is judged on `bar`, whose needle last took its
+  // pose at `poseTime`: where the needle stood at the press less the player's calibration
+  // ("TapOffsetMs"), that real time turned into the needle's own as the clock turns it (so
+  // slow motion shrinks it too). A stopped needle (a judged bar still up) is judged where it
+  // stands, and a moment before the bar rose reads the sweep where it began. Scripts and the
+  // bot aim with it, so they mean the same under any calibration.
+  float judgedNeedleX(eng::SceneObject& bar, int needleChild, double pressTime,
+                      double poseTime) const;
+  // The stored calibration in seconds, held within its range.
+  static double tapOffsetSeconds();
+
  private:
   void runningMovement();
   void judgeTap();
@@ -69,6 +80,8 @@ class GameHandler : public eng::Behaviour {
   void defenceJudgement(eng::SceneObject& bar);
   void raiseBar(eng::SceneObject& bar, float delay, float normalSpeed, float hardSpeed);
   float needleX(eng::SceneObject& bar, int needleChild) const;
+  // The raised bar's clip time when it rose (a bar's sweep goes on where it stopped).
+  double barRiseTime_ = 0;
   void showClapText();
 
   eng::Transform* TargetPoint = nullptr;

@@ -15,7 +15,7 @@ constexpr KeyInfo intKey(std::string_view name, KeyLife life, int32_t min, int32
   return KeyInfo{name, StoreKind::Int, life, min, max, step, StringValues::NotAString, meaning};
 }
 
-constexpr std::array<KeyInfo, 15> kNamedKeys{{
+constexpr std::array<KeyInfo, 17> kNamedKeys{{
     intKey(key::lvl, KeyLife::Lifetime, 0, kNoLimit, "levels won; the level played is lvl + 1"),
     intKey(key::lvl_fake, KeyLife::Lifetime, 0, 90,
            "position in the display cycle; after 90 comes 0"),
@@ -42,6 +42,10 @@ constexpr std::array<KeyInfo, 15> kNamedKeys{{
             StringValues::EmptyOrWeaponName, "the equipped weapon; empty: none chosen yet"},
     intKey(key::Mute, KeyLife::Lifetime, 0, 1, "1: the player turned the sound off"),
     intKey(key::VibrationOff, KeyLife::Lifetime, 0, 1, "1: the player turned the vibration off"),
+    intKey(key::TapOffsetMs, KeyLife::Lifetime, -kTapOffsetLimitMs, kTapOffsetLimitMs,
+           "tap calibration in ms: presses are judged this much earlier"),
+    intKey(key::ReducedMotion, KeyLife::Lifetime, 0, 1,
+           "1: the player turned the camera kick and the flashes off"),
 }};
 
 }  // namespace

@@ -30,7 +30,14 @@ inline constexpr char Weapon[] = "Weapon";  // the equipped weapon's name, empty
 inline constexpr char Mute[] = "Mute";      // 1: sound off; written only when the player toggles
 inline constexpr char VibrationOff[] =
     "VibrationOff";  // 1: no vibration; written only when toggled
+// The player's tap calibration in ms (press time minus the moment the needle showed the mark);
+// written only by a finished calibration or its reset.
+inline constexpr char TapOffsetMs[] = "TapOffsetMs";
+inline constexpr char ReducedMotion[] = "ReducedMotion";  // 1: no camera kick, no flashes
 }  // namespace key
+
+// The calibration's range either way; a stored value beyond it is read as the limit.
+inline constexpr int32_t kTapOffsetLimitMs = 150;
 
 // The ten shop prices, asked in turn, one per shop visit.
 inline constexpr std::array<int32_t, 10> kPriceLadder{600,  750,  1050, 1350, 1800,
@@ -72,7 +79,7 @@ constexpr int32_t addClamped(int32_t value, int64_t delta) {
   return static_cast<int32_t>(r);
 }
 
-// Every key: the fourteen named ones, then the 37 ownership keys in catalogue order.
+// Every key: the named ones, then the 37 ownership keys in catalogue order.
 std::span<const KeyInfo> allKeys();
 
 // The key of that exact name; null for a name the game never uses.

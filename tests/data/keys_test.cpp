@@ -35,6 +35,8 @@ const std::vector<ExpectedKey> kNamed = {
     {"Weapon", StoreKind::String, KeyLife::Lifetime},
     {"Mute", StoreKind::Int, KeyLife::Lifetime},
     {"VibrationOff", StoreKind::Int, KeyLife::Lifetime},
+    {"TapOffsetMs", StoreKind::Int, KeyLife::Lifetime},
+    {"ReducedMotion", StoreKind::Int, KeyLife::Lifetime},
 };
 
 TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
@@ -42,7 +44,7 @@ TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
   for (const data::Weapon& w : data::allWeapons())
     expected.push_back({w.name, StoreKind::String, KeyLife::Lifetime});
   auto all = data::allKeys();
-  ASSERT_EQ(all.size(), 52u);
+  ASSERT_EQ(all.size(), 54u);
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(all[i].name, expected[i].name);
@@ -82,6 +84,10 @@ TEST(Keys, ProducedRanges) {
       {"btn1_100coin", 1, true},
       {"btn2_100coin", 2, false},
       {"Weapon", 0, false},
+      {"TapOffsetMs", -150, true},
+      {"TapOffsetMs", 150, true},
+      {"TapOffsetMs", 151, false},
+      {"ReducedMotion", 2, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(data::isProducedValue(*data::findKey(c.key), c.value), c.produced)

@@ -425,11 +425,12 @@ void AnimationController::update(float dt) {
 }
 
 float AnimationController::sampleCurrent(const std::string& childPath, AnimProperty p,
-                                         float secondsAgo) const {
+                                         float secondsAgo, double notBefore) const {
   if (state_ >= 0) {
     if (const AnimClip* clip = running_->states[static_cast<size_t>(state_)].clip.get()) {
       double ago = isActiveAndEnabled() ? secondsAgo : 0.0;
-      float pos = static_cast<float>(clipPosition(time_ - ago * speedOfState()));
+      float pos =
+          static_cast<float>(clipPosition(std::max(time_ - ago * speedOfState(), notBefore)));
       for (const AnimCurve& c : clip->curves)
         if (c.property == p && c.path == childPath) return c.evaluate(pos);
     }

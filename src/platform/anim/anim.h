@@ -8,6 +8,7 @@
 // all run-time state (flags, current state, time, bindings to children) lives in the
 // controller.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,8 +150,10 @@ class AnimationController : public Component {
   // before the pose it last applied (negative: later), wrapped for a looping clip and clamped
   // to the clip for a once clip. A frozen (disabled or inactive) controller answers its frozen
   // pose. Without such a curve: the target's present value (0 without a target). For judging a
-  // press that happened between two frames.
-  float sampleCurrent(const std::string& childPath, AnimProperty p, float secondsAgo) const;
+  // press that happened between two frames. A moment before `notBefore` (in stateTime's clip
+  // seconds) reads the clip there instead: a sweep asked about before it began shows its start.
+  float sampleCurrent(const std::string& childPath, AnimProperty p, float secondsAgo,
+                      double notBefore = -std::numeric_limits<double>::infinity()) const;
 
   // FNV-1a over the name's bytes.
   static constexpr int32_t hash(std::string_view name) {
