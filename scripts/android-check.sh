@@ -14,6 +14,7 @@ if ! command -v apt-get >/dev/null && ! command -v aapt2 >/dev/null; then
   exit 0
 fi
 bash scripts/install-deps.sh --android --browser
+echo "android-check: building the APK"
 bash scripts/android.sh
 apk=build-android/relic-skirmish.apk
 tools=$(bash scripts/android-tools.sh | tail -1)

@@ -28,7 +28,12 @@ if [ -n "${RELIC_ANDROID_WEB:-}" ]; then
   web=$(realpath "$RELIC_ANDROID_WEB")
 else
   # web.sh builds what changed since the last run (nothing, when it is current).
-  bash scripts/web.sh >/dev/null
+  mkdir -p "$out"
+  if ! bash scripts/web.sh >"$out/web.log" 2>&1; then
+    tail -40 "$out/web.log" >&2
+    echo "android: the browser build failed; its whole output is in $out/web.log" >&2
+    exit 1
+  fi
   web=$repo/build-web
 fi
 tools=$(bash scripts/android-tools.sh | tail -1)
@@ -67,7 +72,7 @@ aapt2 compile -o "$work/res-made.zip" --dir "$work/res"
 
 # ---- code: API 23's library for all of it; the classes behind a version check may also use
 # the newer members declared in android/stubs (compile-only, never packaged) ----
-jflags=(-source 8 -target 8 -encoding UTF-8 -Xlint:-options -nowarn -g:none)
+jflags=(-source 8 -target 8 -encoding UTF-8 -Xlint:-options -nowarn -XDsuppressNotes -g:none)
 pkg=$src/src/org/relicskirmish/RelicSkirmish
 mapfile -t stubs < <(find "$src/stubs" -name '*.java' | sort)
 javac "${jflags[@]}" -bootclasspath "$tools/android.jar" -d "$work/stubs" "${stubs[@]}"
