@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Checks that need no build: every C++ file follows .clang-format, no file includes from a
-# layer above its own, and no colour is spelled outside the palette. The layers, top to bottom:
-# app; scenes; the game code (battle, level, weapons, services, dressing, which may include each
-# other); data; platform. render sits beside them and includes only platform and emblem, a leaf
-# that includes nothing of ours.
+# Checks that need no build: every C++ and Java file follows .clang-format, no file includes
+# from a layer above its own, and no colour is spelled outside the palette. The layers, top to
+# bottom: app; scenes; the game code (battle, level, weapons, services, dressing, which may
+# include each other); data; platform. render sits beside them and includes only platform and
+# emblem, a leaf that includes nothing of ours.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --check-tree
 status=0
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.java')
 if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/relic-format.$$; then
   grep -o '^[^:]*:[0-9]*' /tmp/relic-format.$$ | sort -u | sed 's/^/not formatted: /' >&2
   echo "check-tree: run clang-format -i on the files above" >&2

@@ -31,11 +31,11 @@ public final class PageServer {
     HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
     server.createContext("/", (HttpExchange ex) -> {
       String query = ex.getRequestURI().getRawQuery();
-      String url = AssetRoutes.ORIGIN + ex.getRequestURI().getRawPath()
-          + (query == null ? "" : "?" + query);
+      String url =
+          AssetRoutes.ORIGIN + ex.getRequestURI().getRawPath() + (query == null ? "" : "?" + query);
       AssetRoutes.Answer a = routes.answer(ex.getRequestMethod(), url);
-      ex.getResponseHeaders().set("Content-Type",
-          a.mime + (a.encoding == null ? "" : "; charset=" + a.encoding));
+      ex.getResponseHeaders().set(
+          "Content-Type", a.mime + (a.encoding == null ? "" : "; charset=" + a.encoding));
       ex.getResponseHeaders().set("Cache-Control", "no-cache");
       boolean head = "HEAD".equals(ex.getRequestMethod());
       ex.sendResponseHeaders(a.status, head ? -1 : a.body.length);

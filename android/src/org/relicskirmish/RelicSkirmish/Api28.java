@@ -13,7 +13,8 @@ final class Api28 {
   /** The window reaches under the cutout, so no black band stands in for it. */
   static void drawUnderCutout(Window window) {
     WindowManager.LayoutParams p = window.getAttributes();
-    p.layoutInDisplayCutoutMode = WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+    p.layoutInDisplayCutoutMode =
+        WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
     window.setAttributes(p);
   }
 
@@ -23,8 +24,8 @@ final class Api28 {
     if (c == null) {
       view.setPadding(0, 0, 0, 0);
     } else {
-      view.setPadding(c.getSafeInsetLeft(), c.getSafeInsetTop(), c.getSafeInsetRight(),
-          c.getSafeInsetBottom());
+      view.setPadding(
+          c.getSafeInsetLeft(), c.getSafeInsetTop(), c.getSafeInsetRight(), c.getSafeInsetBottom());
     }
     return insets.consumeDisplayCutout().consumeSystemWindowInsets();
   }

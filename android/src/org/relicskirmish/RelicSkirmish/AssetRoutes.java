@@ -54,9 +54,7 @@ public final class AssetRoutes {
 
   private final Files files;
 
-  public AssetRoutes(Files files) {
-    this.files = files;
-  }
+  public AssetRoutes(Files files) { this.files = files; }
 
   /** Whether a page may go to this address: only to the app's own origin. */
   public static boolean ownOrigin(String url) {

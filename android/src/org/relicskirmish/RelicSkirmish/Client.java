@@ -12,9 +12,7 @@ import java.util.Map;
 class Client extends WebViewClient {
   private final AssetRoutes routes;
 
-  Client(AssetRoutes routes) {
-    this.routes = routes;
-  }
+  Client(AssetRoutes routes) { this.routes = routes; }
 
   @Override
   public WebResourceResponse shouldInterceptRequest(WebView view, WebResourceRequest request) {
@@ -22,8 +20,8 @@ class Client extends WebViewClient {
     Map<String, String> headers = new HashMap<String, String>();
     headers.put("Cache-Control", "no-cache");
     headers.put("Content-Length", String.valueOf(a.body.length));
-    return new WebResourceResponse(a.mime, a.encoding, a.status, a.reason, headers,
-        new ByteArrayInputStream(a.body));
+    return new WebResourceResponse(
+        a.mime, a.encoding, a.status, a.reason, headers, new ByteArrayInputStream(a.body));
   }
 
   // A link or a script can take the page nowhere else: no other site opens in the game's view.

@@ -98,10 +98,11 @@ public class GameActivity extends Activity {
     s.setCacheMode(WebSettings.LOAD_NO_CACHE);
     // The bridge is in place before the first load, so the page knows from its first line.
     web.addJavascriptInterface(new Shell(this), Shell.NAME);
-    web.setWebViewClient(Build.VERSION.SDK_INT >= 26 ? new ClientApi26(this, routes)
-                                                      : new Client(routes));
-    root.addView(web, new FrameLayout.LayoutParams(FrameLayout.LayoutParams.MATCH_PARENT,
-        FrameLayout.LayoutParams.MATCH_PARENT));
+    web.setWebViewClient(
+        Build.VERSION.SDK_INT >= 26 ? new ClientApi26(this, routes) : new Client(routes));
+    root.addView(web,
+        new FrameLayout.LayoutParams(
+            FrameLayout.LayoutParams.MATCH_PARENT, FrameLayout.LayoutParams.MATCH_PARENT));
     web.loadUrl(AssetRoutes.START);
   }
 

@@ -11,9 +11,7 @@ final class Shell {
   static final String NAME = "RelicApp";
   private final GameActivity activity;
 
-  Shell(GameActivity activity) {
-    this.activity = activity;
-  }
+  Shell(GameActivity activity) { this.activity = activity; }
 
   @JavascriptInterface
   public void keepAwake(final boolean on) {
