@@ -34,7 +34,8 @@ Dir::Etc::SourceParts "$APTDIR/sources.list.d";
 Dir::State::Lists "$APTDIR/lists";
 Dir::Cache "$APTDIR/cache";
 Dir::State::status "/dev/null";
-APT::Architecture "amd64";
+APT::Architecture "$(dpkg --print-architecture)";
+APT::Sandbox::User "$(id -un)";
 CONF
 export APT_CONFIG=$APTDIR/apt.conf
 apt-get update -qq >&2
