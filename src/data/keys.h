@@ -1,7 +1,8 @@
 #pragma once
 // The progress store's key set: every key the game reads or writes, its kind, how long it
-// lives and which values the game itself produces. Keys are case-sensitive and spelled exactly
-// as here; a key never written reads 0 or empty, and the game relies on those defaults.
+// lives, which values the game itself produces and what it reads before anything wrote it.
+// Keys are case-sensitive and spelled exactly as here. Each is declared once, by one row of
+// keys.cpp's table; data::read and data::write take a key through that row.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -56,16 +57,23 @@ enum class StringValues {
   EmptyOrOwnName,     // ownership keys
 };
 
+// How data::read takes a stored integer outside the key's range (only an edited store holds
+// one): as stored, for the rules to treat as they say, or as the key's default.
+enum class OutOfRange { AsStored, ReadsDefault };
+
 struct KeyInfo {
   std::string_view name;
-  eng::StoreKind kind;
-  KeyLife life;
+  eng::StoreKind kind = eng::StoreKind::Int;
+  KeyLife life = KeyLife::Lifetime;
   // Integer keys: the values the game produces lie in [minValue, maxValue], multiples of step.
   int32_t minValue = 0;
   int32_t maxValue = 0;
   int32_t step = 1;
   StringValues strings = StringValues::NotAString;
   std::string_view meaning;
+  // Integer keys: what data::read gives for a key never written (the rules' keys all read 0).
+  int32_t defaultValue = 0;
+  OutOfRange outOfRange = OutOfRange::AsStored;
 };
 
 inline constexpr int32_t kNoLimit = std::numeric_limits<int32_t>::max();
@@ -79,7 +87,7 @@ constexpr int32_t addClamped(int32_t value, int64_t delta) {
   return static_cast<int32_t>(r);
 }
 
-// Every key: the named ones, then the 37 ownership keys in catalogue order.
+// Every key: the named ones in table order, then the ownership keys in catalogue order.
 std::span<const KeyInfo> allKeys();
 
 // The key of that exact name; null for a name the game never uses.
@@ -89,5 +97,17 @@ const KeyInfo* findKey(std::string_view name);
 // come only from outside (an edited file, the store tool).
 bool isProducedValue(const KeyInfo& key, int32_t value);
 bool isProducedValue(const KeyInfo& key, std::string_view value);
+
+// The game's way to read an integer key whose range matters: its default when never written,
+// and a stored value outside the range read as the declaration says.
+int32_t read(eng::ProgressStore& store, const KeyInfo& key);
+int32_t read(eng::ProgressStore& store, std::string_view key);
+
+// The game's way to write an integer key whose range matters. A value outside the range is a
+// fault of the game's code, stopped by an assertion in builds with RELIC_ASSERTIONS; but where
+// the key already holds a value outside its range (an edited store: the store tool and scripts
+// write any value on purpose), what the rules computed from it is written as it is.
+void write(eng::ProgressStore& store, const KeyInfo& key, int32_t value);
+void write(eng::ProgressStore& store, std::string_view key, int32_t value);
 
 }  // namespace data

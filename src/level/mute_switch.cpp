@@ -22,7 +22,7 @@ void MuteSwitch::Toggle() {
   const bool mute = !hub.muted();
   hub.setMutedForRun(false);
   hub.setMuted(mute);
-  store().setInt(data::key::Mute, mute ? 1 : 0);
+  data::write(store(), data::key::Mute, mute ? 1 : 0);
   show();
   // The press that turns sound on is heard too (the button's own click fell while muted).
   if (!mute) cue(Cue::Click);

@@ -35,7 +35,7 @@ void UIHandler::start() {
   showProgressBand();
   showLevelTexts();
   // A fresh store starts the level cycle at its first position.
-  if (store().getInt(data::key::lvl_counter) == 0) store().setInt(data::key::lvl_counter, 1);
+  if (store().getInt(data::key::lvl_counter) == 0) data::write(store(), data::key::lvl_counter, 1);
   equipStoredWeapon();
   showPassedMarkers();
   pulseCurrentMarker();
@@ -52,9 +52,9 @@ void UIHandler::resetAttemptKeys() {
   ProgressStore& s = store();
   // The starting balance, while no level has been won.
   if (s.getInt(data::key::lvl) == 0) s.setInt(data::key::Coin, 200);
-  s.setInt(data::key::Perfecthit, 0);
-  s.setInt(data::key::Perfectreward_def, 0);
-  s.setInt(data::key::Perfectreward, 0);
+  data::write(s, data::key::Perfecthit, 0);
+  data::write(s, data::key::Perfectreward_def, 0);
+  data::write(s, data::key::Perfectreward, 0);
 }
 
 SceneObject& UIHandler::chooseEnvironment() {
@@ -211,10 +211,10 @@ void UIHandler::CalculateScore() {
                                                    s.getInt(data::key::Perfectreward_def) + base));
     s.setInt(data::key::lvl, data::addClamped(s.getInt(data::key::lvl), 1));
     int fake = s.getInt(data::key::lvl_fake);
-    s.setInt(data::key::lvl_fake, fake < 90 ? fake + 1 : 0);
+    data::write(s, data::key::lvl_fake, fake < 90 ? fake + 1 : 0);
     int counter = s.getInt(data::key::lvl_counter);
-    s.setInt(data::key::lvl_counter, counter < 15 ? counter + 1 : 0);
-    s.setInt(data::key::UnlockAmount, unlockShare());
+    data::write(s, data::key::lvl_counter, counter < 15 ? counter + 1 : 0);
+    data::write(s, data::key::UnlockAmount, unlockShare());
   }
   int unlock = s.getInt(data::key::UnlockAmount);
   // Appended rather than "%" + to_string(...): GCC 12 at -O3 reports a false overlap (-Wrestrict)
@@ -228,17 +228,14 @@ void UIHandler::CalculateScore() {
 }
 
 // How much of the next shop weapon the balance pays for, in percent: the price the next shop
-// asks comes from the ladder at "WeaponPrice" (an index past the ladder asks the first price, as
-// the shop does). Nothing left to buy counts as everything unlocked.
+// asks comes from the ladder at "WeaponPrice". Nothing left to buy counts as everything unlocked.
 int32_t UIHandler::unlockShare() {
   ProgressStore& s = store();
   bool allOwned = true;
   for (const data::Weapon& w : data::allWeapons()) allOwned = allOwned && data::isOwned(s, w.name);
   if (allOwned) return 100;
-  int32_t i = s.getInt(data::key::WeaponPrice);
-  if (i < 0 || i >= static_cast<int32_t>(data::kPriceLadder.size())) i = 0;
   int64_t share = int64_t{std::max(s.getInt(data::key::Coin), 0)} * 100 /
-                  data::kPriceLadder[static_cast<size_t>(i)];
+                  data::kPriceLadder[static_cast<size_t>(data::read(s, data::key::WeaponPrice))];
   return static_cast<int32_t>(std::min<int64_t>(share, 100));
 }
 

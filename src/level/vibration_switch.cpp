@@ -15,7 +15,7 @@ void VibrationSwitch::Toggle() {
   CueHub& hub = Runtime::current().cues;
   const bool off = !hub.vibrationOff();
   hub.setVibrationOff(off);
-  store().setInt(data::key::VibrationOff, off ? 1 : 0);
+  data::write(store(), data::key::VibrationOff, off ? 1 : 0);
   show();
 }
 

@@ -329,8 +329,7 @@ void buildWeaponRoom(eng::Scene& s) {
   // The room makes the first sword owned as it starts.
   for (const data::Weapon& w : data::allWeapons())
     locked += w.id != data::WeaponId{0, 1} && !data::isOwned(store, w.name);
-  size_t step = static_cast<size_t>(std::clamp(store.getInt(data::key::WeaponPrice), 0,
-                                               static_cast<int>(data::kPriceLadder.size()) - 1));
+  auto step = static_cast<size_t>(data::read(store, data::key::WeaponPrice));
   std::string hint = locked == 0 ? "Every weapon is yours"
                                  : "Locked weapons are found in shops: next one " +
                                        std::to_string(data::kPriceLadder[step]) + " coins";

@@ -43,8 +43,8 @@ void Admanager::ShowRewardedVideo() {
     ads.show(rewardedVideo);
     return;
   }
-  store().setInt(data::key::btn1_100coin, 0);
-  store().setInt(data::key::btn2_100coin, 0);
+  data::write(store(), data::key::btn1_100coin, 0);
+  data::write(store(), data::key::btn2_100coin, 0);
 }
 
 void Admanager::HideBanner() { Engine::current().ads.hideBanner(); }
@@ -74,23 +74,23 @@ void Admanager::onAdFinish(const std::string&, AdResult result) {
   switch (result) {
     case AdResult::Failed:
       Log::warning("The ad did not finish due to an error.");
-      s.setInt(data::key::btn1_100coin, 0);
-      s.setInt(data::key::btn2_100coin, 0);
+      data::write(s, data::key::btn1_100coin, 0);
+      data::write(s, data::key::btn2_100coin, 0);
       analytics.logEvent("LTV_Ad_Rewarded", "state", "Failed");
       break;
     case AdResult::Skipped:
-      s.setInt(data::key::btn1_100coin, 0);
-      s.setInt(data::key::btn2_100coin, 0);
+      data::write(s, data::key::btn1_100coin, 0);
+      data::write(s, data::key::btn2_100coin, 0);
       analytics.logEvent("LTV_Ad_Rewarded", "state", "Skipped");
       break;
     case AdResult::Finished: {
       if (s.getInt(data::key::btn1_100coin) == 1) {
         markRewardButtonUsed(2);
-        s.setInt(data::key::btn1_100coin, 0);
+        data::write(s, data::key::btn1_100coin, 0);
       }
       if (s.getInt(data::key::btn2_100coin) == 1) {
         markRewardButtonUsed(3);
-        s.setInt(data::key::btn2_100coin, 0);
+        data::write(s, data::key::btn2_100coin, 0);
       }
       UIHandler* ui = UIHandler::UiHandlerCls;
       if (ui) ui->CurrentCoinAmount = s.getInt(data::key::Coin);

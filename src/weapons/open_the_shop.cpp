@@ -69,16 +69,14 @@ void OpenTheShop::onTriggerEnter(Collider& other) {
   startSequence(PanelCue());
 
   ProgressStore& s = store();
-  int32_t i = s.getInt(data::key::WeaponPrice);
-  // Only an edited store holds an index past the ladder; it asks the first price.
+  int32_t i = data::read(s, data::key::WeaponPrice);
   const auto steps = static_cast<int32_t>(SuggestionPrice.size());
-  if (i < 0 || i >= steps) i = 0;
   currentWeaponPrice = SuggestionPrice[static_cast<size_t>(i)];
   if (offering())
     buyButton().child(kPriceText).get<Text>()->text = std::to_string(currentWeaponPrice);
   else
     showSoldOut();
-  s.setInt(data::key::WeaponPrice, i + 1 < steps ? i + 1 : 0);
+  data::write(s, data::key::WeaponPrice, i + 1 < steps ? i + 1 : 0);
 
   if (Admanager::AdsScript) Admanager::AdsScript->HideBanner();
 }
@@ -180,13 +178,13 @@ Sequence OpenTheShop::PanelCue() {
 }
 
 void OpenTheShop::ShowVideoAd_100_Coin_Reward_btn_1() {
-  store().setInt(data::key::btn1_100coin, 1);
+  data::write(store(), data::key::btn1_100coin, 1);
   if (Admanager::AdsScript) Admanager::AdsScript->ShowRewardedVideo();
   resetRewardCoins();
 }
 
 void OpenTheShop::ShowVideoAd_100_Coin_Reward_btn_2() {
-  store().setInt(data::key::btn2_100coin, 1);
+  data::write(store(), data::key::btn2_100coin, 1);
   if (Admanager::AdsScript) Admanager::AdsScript->ShowRewardedVideo();
   resetRewardCoins();
 }

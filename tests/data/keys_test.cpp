@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,5 +112,72 @@ TEST(Keys, PriceLadder) {
   EXPECT_EQ(data::findKey("WeaponPrice")->maxValue + 1,
             static_cast<int32_t>(data::kPriceLadder.size()));
 }
+
+}  // namespace
+
+namespace {
+
+// Reading a key through its declaration. "WeaponPrice" is an index: a stored value past the
+// ladder reads as the first price's 0. Before reads went through the declaration, the shop and
+// the unlock share took such a value as 0 but the weapon room clamped it (to 9 above, 0 below).
+TEST(Keys, AnIndexOutsideItsTableReadsAsItsDefault) {
+  struct Case {
+    const char* what;
+    std::optional<int32_t> stored;  // nothing: never written
+    int32_t shopBefore, roomBefore, now;
+  };
+  const Case cases[] = {
+      {"never written", std::nullopt, 0, 0, 0},
+      {"first", 0, 0, 0, 0},
+      {"last", 9, 9, 9, 9},
+      {"one past the ladder", 10, 0, 9, 0},
+      {"far past it", INT32_MAX, 0, 9, 0},
+      {"below it", -1, 0, 0, 0},
+      {"lowest", INT32_MIN, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    eng::MemoryStore store;
+    if (c.stored) store.setInt("WeaponPrice", *c.stored);
+    EXPECT_EQ(data::read(store, "WeaponPrice"), c.now) << c.what;
+    EXPECT_EQ(c.now, c.shopBefore) << c.what << ": the shop asks what it asked before";
+  }
+  eng::MemoryStore text;
+  text.setString("WeaponPrice", "5");
+  EXPECT_EQ(data::read(text, "WeaponPrice"), 0) << "a string reads as never written";
+}
+
+TEST(Keys, OtherKeysReadAsStoredAndAnUnwrittenKeyReadsItsDefault) {
+  eng::MemoryStore store;
+  store.setInt("Coin", -50);
+  store.setInt("lvl_fake", 500);
+  EXPECT_EQ(data::read(store, "Coin"), -50);
+  EXPECT_EQ(data::read(store, "lvl_fake"), 500);
+  EXPECT_EQ(data::read(store, "lvl"), 0);
+
+  data::KeyInfo volume;
+  volume.name = "Volume";
+  volume.kind = eng::StoreKind::Int;
+  volume.maxValue = 10;
+  volume.defaultValue = 7;
+  EXPECT_EQ(data::read(store, volume), 7);
+  store.setInt("Volume", 0);
+  EXPECT_EQ(data::read(store, volume), 0) << "a written 0 is not the default";
+}
+
+#ifdef RELIC_ASSERTIONS
+TEST(KeysDeathTest, TheGameWritingAValueOutOfRangeIsAFault) {
+  eng::MemoryStore store;
+  data::write(store, "WeaponPrice", 9);
+  EXPECT_EQ(store.getInt("WeaponPrice"), 9);
+  EXPECT_DEATH(data::write(store, "WeaponPrice", 10), "out of range, 10, for \"WeaponPrice\"");
+  EXPECT_DEATH(data::write(store, "btn1_100coin", -1), "btn1_100coin");
+  EXPECT_DEATH(data::write(store, "Weapon", 1), "not a declared integer key");
+  EXPECT_DEATH(data::write(store, "Nothing", 1), "not a declared integer key");
+  // From an edited store the rules' results are written as they are.
+  store.setInt("lvl_fake", -3);
+  data::write(store, "lvl_fake", -2);
+  EXPECT_EQ(store.getInt("lvl_fake"), -2);
+}
+#endif
 
 }  // namespace

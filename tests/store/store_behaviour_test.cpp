@@ -53,6 +53,15 @@ TEST_P(StoreBehaviour, UnwrittenKeysReadAsDefaults) {
   EXPECT_EQ(store->getInt("lvl"), 0);
   EXPECT_EQ(store->getString("Weapon"), "");
   EXPECT_TRUE(store->entries().empty());
+  EXPECT_FALSE(store->find("lvl"));
+}
+
+TEST_P(StoreBehaviour, FindTellsAWrittenKeyFromAnUnwrittenOne) {
+  store->setInt("lvl", 0);
+  store->setString("Weapon", "Axe_2");
+  EXPECT_EQ(store->find("lvl"), (StoreEntry{"lvl", StoreKind::Int, 0, {}}));
+  EXPECT_EQ(store->find("Weapon"), (StoreEntry{"Weapon", StoreKind::String, 0, "Axe_2"}));
+  EXPECT_FALSE(store->find("Coin"));
 }
 
 // Each case writes a sequence of values under one key and says what each kind then reads and

@@ -186,6 +186,21 @@ TEST_F(WeaponRoom, TheChangeAnimationEndsOneAndAHalfSecondsAfterTheFirstTap) {
   EXPECT_FALSE(changing());
 }
 
+// The hint names the price the next shop asks, read as the shop reads it: an edited index past
+// the ladder asks the first price.
+TEST(WeaponRoomHint, NamesThePriceTheNextShopAsks) {
+  for (auto [stored, price] : {std::pair{3, "1350"}, {9, "6400"}, {10, "600"}, {-1, "600"}}) {
+    GameFixture f;
+    f.store.setInt(data::key::WeaponPrice, stored);
+    f.engine.boot(data::scene::kWeaponRoom);
+    f.frames(1);
+    EXPECT_TRUE(f.run(std::string("expect text LockedHint \"Locked weapons are found in shops: "
+                                  "next one ") +
+                      price + " coins\""))
+        << stored;
+  }
+}
+
 TEST_F(WeaponRoom, AStoredNameOfNoCategoryShowsNothing) {
   f.store.setString(data::key::Weapon, "Dagger_1");
   open();

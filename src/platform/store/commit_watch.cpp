@@ -23,6 +23,7 @@ class CommitWatchedStore : public ProgressStore {
 
   int32_t getInt(const std::string& key) override { return inner_->getInt(key); }
   std::string getString(const std::string& key) override { return inner_->getString(key); }
+  std::optional<StoreEntry> find(const std::string& key) override { return inner_->find(key); }
   std::vector<StoreEntry> entries() override { return inner_->entries(); }
   void setInt(const std::string& key, int32_t value) override {
     inner_->setInt(key, value);

@@ -37,6 +37,12 @@ void MemoryStore::setString(const std::string& key, const std::string& value) {
   reportWrite(e);
 }
 
+std::optional<StoreEntry> MemoryStore::find(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::vector<StoreEntry> MemoryStore::entries() {
   std::vector<StoreEntry> out;
   out.reserve(entries_.size());

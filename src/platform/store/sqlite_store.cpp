@@ -312,6 +312,13 @@ class SqliteStore : public ProgressStore {
     return read(key, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
   }
 
+  std::optional<StoreEntry> find(const std::string& key) override {
+    StoreEntry e;
+    if (!read(key, e)) return std::nullopt;
+    e.key = key;
+    return e;
+  }
+
   void setInt(const std::string& key, int32_t value) override {
     write(StoreEntry{key, StoreKind::Int, value, {}});
   }

@@ -44,6 +44,9 @@ class ProgressStore {
   virtual void setInt(const std::string& key, int32_t value) = 0;
   virtual std::string getString(const std::string& key) = 0;
   virtual void setString(const std::string& key, const std::string& value) = 0;
+  // The key's entry as a read sees it; nothing for a key never written. Only a key declared
+  // with a default of its own needs to know.
+  virtual std::optional<StoreEntry> find(const std::string& key) = 0;
 
   // Every stored key, sorted by key (byte order): what the file holds, without writes still
   // waiting to be saved.
@@ -93,6 +96,7 @@ class MemoryStore : public ProgressStore {
   void setInt(const std::string& key, int32_t value) override;
   std::string getString(const std::string& key) override;
   void setString(const std::string& key, const std::string& value) override;
+  std::optional<StoreEntry> find(const std::string& key) override;
   std::vector<StoreEntry> entries() override;
   void beginGroup() override;
   void commitGroup() override;
