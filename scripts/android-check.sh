@@ -28,7 +28,7 @@ trap 'rm -rf "$tmp"' EXIT
 native=${RELIC_NATIVE:-build/relic-skirmish}
 if [ ! -x "$native" ]; then
   cmake -S . -B build-replay -DCMAKE_BUILD_TYPE=Release -DRELIC_WINDOW=OFF >/dev/null
-  cmake --build build-replay -j"$(nproc)" --target relic-skirmish >/dev/null
+  cmake --build build-replay -j"${JOBS:-$(nproc)}" --target relic-skirmish >/dev/null
   native=build-replay/relic-skirmish
 fi
 version=$("$native" --version | awk '{print $2}')
