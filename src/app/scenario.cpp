@@ -67,92 +67,6 @@ std::string jsonValueText(const eng::Json& v) {
   return v.dump();
 }
 
-// Parses a condition from words[i...]; returns an error or empty.
-std::string parseCondition(const std::vector<std::string>& w, size_t i, Condition& c) {
-  using K = Condition::Kind;
-  if (i < w.size() && w[i] == "not") {
-    c.negate = true;
-    ++i;
-  }
-  if (i >= w.size()) return "missing condition";
-  const std::string& name = w[i++];
-  std::vector<std::string> rest(w.begin() + static_cast<long>(i), w.end());
-  struct Form {
-    const char* name;
-    K kind;
-    int minArgs, maxArgs;
-  };
-  static const Form forms[] = {
-      {"scene", K::Scene, 1, 1},
-      {"active", K::Active, 1, 1},
-      {"inactive", K::Inactive, 1, 1},
-      {"attack-bar", K::AttackBar, 0, 0},
-      {"defence-bar", K::DefenceBar, 0, 0},
-      {"mode", K::Mode, 1, 1},
-      {"action", K::Action, 1, 1},
-      {"running", K::Running, 0, 0},
-      {"stopped", K::Stopped, 0, 0},
-      {"store", K::Store, 2, 2},
-      {"text", K::Text, 2, 2},
-      {"interactable", K::Interactable, 1, 1},
-      {"log", K::Log, 1, 1},
-      {"event", K::Event, 1, 64},
-      {"sound", K::Sound, 1, 1},
-      {"sound-count", K::SoundCount, 2, 2},
-      {"save-failed", K::SaveFailed, 0, 0},
-      {"camera-position", K::CameraPosition, 4, 4},
-      {"camera-target", K::CameraTarget, 4, 4},
-      {"position", K::Position, 5, 5},
-      {"time-scale", K::TimeScale, 1, 1},
-      {"analytics-check", K::AnalyticsCheck, 1, 1},
-  };
-  for (const Form& f : forms) {
-    if (name != f.name) continue;
-    int n = static_cast<int>(rest.size());
-    if (n < f.minArgs || n > f.maxArgs)
-      return std::string("condition ") + f.name + " takes " +
-             (f.minArgs == f.maxArgs ? std::to_string(f.minArgs)
-                                     : "at least " + std::to_string(f.minArgs)) +
-             " argument" + (f.maxArgs == 1 ? "" : "s");
-    c.kind = f.kind;
-    c.args = rest;
-    if (f.kind == K::Store) {
-      const data::KeyInfo* key = data::findKey(rest[0]);
-      if (!key) return "unknown store key " + rest[0];
-      int32_t v;
-      if (key->kind == eng::StoreKind::Int && !parseInt32(rest[1], v))
-        return "store key " + rest[0] + " holds an integer";
-    }
-    if ((f.kind == K::Sound || f.kind == K::SoundCount) && !eng::cueFromName(rest[0]))
-      return "unknown sound " + rest[0];
-    if (f.kind == K::SoundCount) {
-      int32_t v;
-      if (!parseInt32(rest[1], v) || v < 0) return "sound-count takes a count";
-    }
-    if (f.kind == K::CameraPosition || f.kind == K::CameraTarget || f.kind == K::Position ||
-        f.kind == K::TimeScale) {
-      // X Y Z and a tolerance (after the object's name for position), or the scale alone.
-      const size_t first = f.kind == K::Position ? 1 : 0;
-      for (size_t k = first; k < rest.size(); ++k) {
-        double v = 0;
-        if (!parseReal(rest[k], v)) return std::string(f.name) + " takes numbers, not " + rest[k];
-        c.numbers.push_back(v);
-      }
-      if (f.kind != K::TimeScale && c.numbers.back() < 0)
-        return std::string(f.name) + ": the tolerance is not negative";
-    }
-    if (f.kind == K::AnalyticsCheck && rest[0] != "pending" && rest[0] != "available" &&
-        rest[0] != "unavailable" && rest[0] != "error")
-      return "analytics-check takes pending, available, unavailable or error";
-    if (f.kind == K::Event)
-      for (size_t k = 1; k < rest.size(); ++k)
-        if (rest[k].find('=') == std::string::npos)
-          return "event parameters are written NAME=VALUE";
-    return "";
-  }
-  return "unknown condition " + name;
-}
-
 // Numbers in messages and recordings: the shortest text that reads back as the same value.
 std::string realText(double v) {
   char buf[64];
@@ -179,72 +93,702 @@ eng::DependencyStatus dependencyStatus(const std::string& v) {
                               : eng::DependencyStatus::CheckFailed;
 }
 
+// A word that is one of the ads settings: ready on|off, init on|off, result
+// finished|skipped|failed.
+bool adSetting(const std::string& what, const std::string& v) {
+  return ((what == "ready" || what == "init") && (v == "on" || v == "off")) ||
+         (what == "result" && (v == "finished" || v == "skipped" || v == "failed"));
+}
+
+bool analyticsOutcome(const std::string& v) {
+  return v == "available" || v == "unavailable" || v == "error";
+}
+
+// One word after the command, or none: the common shapes.
+std::string oneWord(const std::vector<std::string>& w, Command& c, const char* error) {
+  if (w.size() != 2) return error;
+  c.args = {w[1]};
+  return "";
+}
+std::string noWords(const std::vector<std::string>& w, Command&, const char* error) {
+  return w.size() == 1 ? "" : error;
+}
+
+// The header lines, `setup WHAT ...`: one row each, read before boot.
+struct SetupRow {
+  const char* name;
+  // Reads the line's words (w[0] is "setup", w[1] the row's name) into the setup; an error or "".
+  std::string (*parse)(const std::vector<std::string>& w, Setup& setup);
+};
+
+const SetupRow kSetupRows[] = {
+    {"seed",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       uint64_t seed = 0;
+       if (w.size() != 3 || !parseInteger(w[2], seed))
+         return "setup seed takes a non-negative integer";
+       setup.seed = seed;
+       return "";
+     }},
+    {"fps",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       int32_t fps = 0;
+       if (w.size() != 3 || !parseInt32(w[2], fps) || fps < 1 || fps > 1000)
+         return "setup fps takes an integer from 1 to 1000";
+       setup.fps = fps;
+       return "";
+     }},
+    {"analytics",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       if (w.size() == 3 && w[2] == "hold") {
+         setup.analyticsHeld = true;
+       } else if (w.size() == 4 && w[2] == "deps" &&
+                  (w[3] == "available" || w[3] == "unavailable" || w[3] == "error")) {
+         setup.analyticsDeps = w[3];
+       } else {
+         return "setup analytics takes: deps available|unavailable|error, or hold";
+       }
+       return "";
+     }},
+    {"ads",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       if (w.size() == 4 && w[2] == "interactive") {
+         double seconds = 0;
+         if (parseTime(w[3], seconds) != TimeWord::Ok)
+           return "setup ads interactive takes the ad's length in seconds";
+         setup.interactiveAdSeconds = seconds;
+       } else if (w.size() == 4 && adSetting(w[2], w[3])) {
+         setup.ads.emplace_back(w[2], w[3]);
+       } else {
+         return "setup ads takes: ready on|off, init on|off, result finished|skipped|failed, or "
+                "interactive SECONDS";
+       }
+       return "";
+     }},
+    {"store",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       if (w.size() == 3 && w[2] == "fresh") {
+         setup.freshStore = true;
+       } else if (w.size() == 4) {
+         const data::KeyInfo* key = data::findKey(w[2]);
+         if (!key) return "unknown store key " + w[2];
+         int32_t v;
+         if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
+           return "store key " + w[2] + " takes an integer";
+         setup.freshStore = true;
+         setup.store.emplace_back(w[2], w[3]);
+       } else {
+         return "setup store takes: fresh, or KEY VALUE";
+       }
+       return "";
+     }},
+    {"screen",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       int32_t width = 0, height = 0;
+       if (w.size() != 4 || !parseInt32(w[2], width) || !parseInt32(w[3], height) || width < 1 ||
+           height < 1 || width > 65536 || height > 65536)
+         return "setup screen takes a width and a height in pixels";
+       setup.screen = {width, height};
+       return "";
+     }},
+    {"mute",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return "setup mute takes on or off";
+       setup.mute = w[2] == "on";
+       return "";
+     }},
+};
+
 std::string parseSetup(const std::vector<std::string>& w, Setup& setup) {
   const std::string what = w.size() > 1 ? w[1] : "";
-  if (what == "seed") {
-    uint64_t seed = 0;
-    if (w.size() != 3 || !parseInteger(w[2], seed))
-      return "setup seed takes a non-negative integer";
-    setup.seed = seed;
-  } else if (what == "fps") {
-    int32_t fps = 0;
-    if (w.size() != 3 || !parseInt32(w[2], fps) || fps < 1 || fps > 1000)
-      return "setup fps takes an integer from 1 to 1000";
-    setup.fps = fps;
-  } else if (what == "analytics") {
-    if (w.size() == 3 && w[2] == "hold") {
-      setup.analyticsHeld = true;
-    } else if (w.size() == 4 && w[2] == "deps" &&
-               (w[3] == "available" || w[3] == "unavailable" || w[3] == "error")) {
-      setup.analyticsDeps = w[3];
-    } else {
-      return "setup analytics takes: deps available|unavailable|error, or hold";
-    }
-  } else if (what == "ads") {
-    if (w.size() == 4 && w[2] == "interactive") {
-      double seconds = 0;
-      if (parseTime(w[3], seconds) != TimeWord::Ok)
-        return "setup ads interactive takes the ad's length in seconds";
-      setup.interactiveAdSeconds = seconds;
-    } else if (w.size() == 4 && ((w[2] == "ready" && (w[3] == "on" || w[3] == "off")) ||
-                                 (w[2] == "init" && (w[3] == "on" || w[3] == "off")) ||
-                                 (w[2] == "result" &&
-                                  (w[3] == "finished" || w[3] == "skipped" || w[3] == "failed")))) {
-      setup.ads.emplace_back(w[2], w[3]);
-    } else {
-      return "setup ads takes: ready on|off, init on|off, result finished|skipped|failed, or "
-             "interactive SECONDS";
-    }
-  } else if (what == "store") {
-    if (w.size() == 3 && w[2] == "fresh") {
-      setup.freshStore = true;
-    } else if (w.size() == 4) {
-      const data::KeyInfo* key = data::findKey(w[2]);
-      if (!key) return "unknown store key " + w[2];
-      int32_t v;
-      if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
-        return "store key " + w[2] + " takes an integer";
-      setup.freshStore = true;
-      setup.store.emplace_back(w[2], w[3]);
-    } else {
-      return "setup store takes: fresh, or KEY VALUE";
-    }
-  } else if (what == "mute") {
-    if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) return "setup mute takes on or off";
-    setup.mute = w[2] == "on";
-  } else if (what == "screen") {
-    int32_t width = 0, height = 0;
-    if (w.size() != 4 || !parseInt32(w[2], width) || !parseInt32(w[3], height) || width < 1 ||
-        height < 1 || width > 65536 || height > 65536)
-      return "setup screen takes a width and a height in pixels";
-    setup.screen = {width, height};
-  } else {
-    return "setup takes seed, fps, analytics, ads, store, screen or mute";
-  }
-  return "";
+  for (const SetupRow& row : kSetupRows)
+    if (what == row.name) return row.parse(w, setup);
+  std::string names;
+  for (size_t i = 0; i < std::size(kSetupRows); ++i)
+    names += (i == 0                           ? ""
+              : i + 1 == std::size(kSetupRows) ? " or "
+                                               : ", ") +
+             std::string(kSetupRows[i].name);
+  return "setup takes " + names;
 }
 
 }  // namespace
+
+// A condition: its name, how many arguments it takes, how they are read once as the script is
+// read (c.args holds them; null: taken as they are) and whether it holds now.
+struct ConditionRow {
+  const char* name;
+  int minArgs, maxArgs;
+  // An error, or "".
+  std::string (*parse)(Condition& c);
+  // When it does not hold, `found` says what was found instead.
+  bool (*check)(const ScenarioRunner& r, const Condition& c, std::string& found);
+};
+
+// A command: its name, how its line is read and what it does.
+struct CommandRow {
+  const char* name;
+  // Reads the line's words (w[0] is the name) into c; an error, or "".
+  std::string (*parse)(const std::vector<std::string>& w, Command& c);
+  // On failure, why.
+  std::optional<std::string> (*run)(ScenarioRunner& r, const Command& c);
+};
+
+struct ScenarioRunner::Rows {
+  static const ConditionRow kConditions[];
+  static const CommandRow kCommands[];
+
+  static eng::Scene* scene(const ScenarioRunner& r) { return r.engine_.runtime.scenes.active(); }
+  static eng::SceneObject* find(const ScenarioRunner& r, const std::string& name) {
+    eng::Scene* s = scene(r);
+    return s ? s->find(name) : nullptr;
+  }
+  static long frames(const ScenarioRunner& r, double seconds) {
+    return static_cast<long>(std::llround(seconds * r.fps_));
+  }
+  static void frame(ScenarioRunner& r) { r.hooks_.frame(); }
+  static void pressNowhere(ScenarioRunner& r) {
+    r.engine_.runtime.input.queuePress(eng::Input::nowhere(), r.engine_.runtime.clock.realTime());
+  }
+  static void setting(ScenarioRunner& r, const std::string& line) {
+    if (r.hooks_.onSetting) r.hooks_.onSetting(line);
+  }
+
+  // X Y Z and a tolerance, from args[first] on; or with tolerance false, the numbers alone.
+  static std::string numbers(Condition& c, const char* name, size_t first, bool tolerance) {
+    for (size_t k = first; k < c.args.size(); ++k) {
+      double v = 0;
+      if (!parseReal(c.args[k], v)) return std::string(name) + " takes numbers, not " + c.args[k];
+      c.numbers.push_back(v);
+    }
+    if (tolerance && c.numbers.back() < 0)
+      return std::string(name) + ": the tolerance is not negative";
+    return "";
+  }
+  // Where the object or the camera is against where the condition wants it.
+  static bool near(const ScenarioRunner& r, const Condition& c, std::string& found, bool camera,
+                   bool target) {
+    eng::Scene* s = scene(r);
+    eng::SceneObject* o = !s ? nullptr : camera ? s->findWithTag("MainCamera") : s->find(c.args[0]);
+    if (!o) {
+      found = camera ? "no camera is active" : c.args[0] + " is not active";
+      return false;
+    }
+    const eng::Vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
+                         static_cast<float>(c.numbers[2]));
+    eng::Vec3 at = o->transform().position();
+    // The point on the camera's line of sight as far away as the point asked for.
+    if (target) at += o->transform().forward() * glm::length(want - at);
+    if (glm::length(at - want) <= c.numbers[3]) return true;
+    found = (!camera  ? c.args[0] + " is at "
+             : target ? std::string("the camera looks at ")
+                      : std::string("the camera is at ")) +
+            vecText(at);
+    return false;
+  }
+  static bool bar(const Condition&, std::string& found, bool attack) {
+    if (probe::raisedBar(attack)) return true;
+    found = std::string("no ") + (attack ? "attack" : "defence") + " bar is raised";
+    return false;
+  }
+  static bool running(std::string& found, bool want) {
+    auto run = probe::running();
+    if (run && *run == want) return true;
+    found = !run ? "no level is being played"
+                 : (*run ? "the player is running" : "the player is stopped");
+    return false;
+  }
+  static std::string soundName(Condition& c) {
+    return eng::cueFromName(c.args[0]) ? "" : "unknown sound " + c.args[0];
+  }
+  static long played(const ScenarioRunner& r, const std::string& name) {
+    return std::count(r.sounds_.begin(), r.sounds_.end(), name);
+  }
+
+  static std::string parseCondition(const std::vector<std::string>& w, size_t i, Condition& c);
+};
+
+const ConditionRow
+    ScenarioRunner::Rows::kConditions[] =
+        {
+            {"scene", 1, 1, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               eng::Scene* s = scene(r);
+               if (s && s->name() == c.args[0]) return true;
+               found = "the scene is \"" + (s ? s->name() : std::string()) + "\"";
+               return false;
+             }},
+            {"active", 1, 1, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               if (find(r, c.args[0])) return true;
+               found = c.args[0] + " is not active";
+               return false;
+             }},
+            {"inactive", 1, 1, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               eng::Scene* s = scene(r);
+               bool exists = false;
+               if (s)
+                 for (auto& o : s->objects())
+                   if (o->name() == c.args[0]) exists = true;
+               if (exists && !s->find(c.args[0])) return true;
+               found = exists ? c.args[0] + " is active" : "no object named " + c.args[0];
+               return false;
+             }},
+            {"attack-bar", 0, 0, nullptr,
+             [](const ScenarioRunner&, const Condition& c, std::string& found) {
+               return bar(c, found, true);
+             }},
+            {"defence-bar", 0, 0, nullptr,
+             [](const ScenarioRunner&, const Condition& c, std::string& found) {
+               return bar(c, found, false);
+             }},
+            {"mode", 1, 1, nullptr,
+             [](const ScenarioRunner&, const Condition& c, std::string& found) {
+               auto m = probe::mode();
+               if (m && *m == c.args[0]) return true;
+               found = "mode is \"" + m.value_or("") + "\"";
+               return false;
+             }},
+            {"action", 1, 1, nullptr,
+             [](const ScenarioRunner&, const Condition& c, std::string& found) {
+               auto a = probe::action();
+               if (a && *a == c.args[0]) return true;
+               found = "action is \"" + a.value_or("") + "\"";
+               return false;
+             }},
+            {"running", 0, 0, nullptr,
+             [](const ScenarioRunner&, const Condition&, std::string& found) {
+               return running(found, true);
+             }},
+            {"stopped", 0, 0, nullptr,
+             [](const ScenarioRunner&, const Condition&, std::string& found) {
+               return running(found, false);
+             }},
+            {"store", 2, 2,
+             [](Condition& c) -> std::string {
+               const data::KeyInfo* key = data::findKey(c.args[0]);
+               if (!key) return "unknown store key " + c.args[0];
+               int32_t v;
+               if (key->kind == eng::StoreKind::Int && !parseInt32(c.args[1], v))
+                 return "store key " + c.args[0] + " holds an integer";
+               return "";
+             },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               std::string v = storeValueText(r.engine_.store, *data::findKey(c.args[0]));
+               if (v == c.args[1]) return true;
+               found = c.args[0] + " is \"" + v + "\"";
+               return false;
+             }},
+            {"text", 2, 2, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               eng::SceneObject* o = find(r, c.args[0]);
+               eng::Text* t = o ? o->get<eng::Text>() : nullptr;
+               if (t && t->text == c.args[1]) return true;
+               found = !o   ? c.args[0] + " is not active"
+                       : !t ? c.args[0] + " has no text"
+                            : "the text is \"" + t->text + "\"";
+               return false;
+             }},
+            {"interactable", 1, 1, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               eng::SceneObject* o = find(r, c.args[0]);
+               eng::Button* b = o ? o->get<eng::Button>() : nullptr;
+               if (b && b->interactable) return true;
+               found = !o   ? c.args[0] + " is not active"
+                       : !b ? c.args[0] + " has no button"
+                            : c.args[0] + " is not interactable";
+               return false;
+             }},
+            {"log", 1, 1, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               if (std::find(r.logLines_.begin(), r.logLines_.end(), c.args[0]) !=
+                   r.logLines_.end())
+                 return true;
+               found = "no such line was logged";
+               return false;
+             }},
+            {"event", 1, 64,
+             [](Condition& c) -> std::string {
+               for (size_t k = 1; k < c.args.size(); ++k)
+                 if (c.args[k].find('=') == std::string::npos)
+                   return "event parameters are written NAME=VALUE";
+               return "";
+             },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               for (auto& e : r.events_) {
+                 if (e.value("name", "") != c.args[0]) continue;
+                 bool all = true;
+                 for (size_t k = 1; k < c.args.size() && all; ++k) {
+                   auto eq = c.args[k].find('=');
+                   std::string pn = c.args[k].substr(0, eq), pv = c.args[k].substr(eq + 1);
+                   bool seen = false;
+                   for (auto& p : e["params"])
+                     if (p.size() == 2 && p[0] == pn && jsonValueText(p[1]) == pv) seen = true;
+                   all = seen;
+                 }
+                 if (all) return true;
+               }
+               found = "no such event was logged";
+               return false;
+             }},
+            {"sound", 1, 1, soundName,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               long n = played(r, c.args[0]);
+               if (n > 0) return true;
+               found = c.args[0] + " was played " + std::to_string(n) + " times";
+               return false;
+             }},
+            {"sound-count", 2, 2,
+             [](Condition& c) -> std::string {
+               if (std::string e = soundName(c); !e.empty()) return e;
+               int32_t v;
+               if (!parseInt32(c.args[1], v) || v < 0) return "sound-count takes a count";
+               c.numbers = {static_cast<double>(v)};
+               return "";
+             },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               long n = played(r, c.args[0]);
+               if (n == static_cast<long>(c.numbers[0])) return true;
+               found = c.args[0] + " was played " + std::to_string(n) + " times";
+               return false;
+             }},
+            {"save-failed", 0, 0, nullptr,
+             [](const ScenarioRunner& r, const Condition&, std::string& found) {
+               if (r.saveFailures_ > 0) return true;
+               found = "no save has failed";
+               return false;
+             }},
+            {"camera-position", 4, 4,
+             [](Condition& c) { return numbers(c, "camera-position", 0, true); },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               return near(r, c, found, true, false);
+             }},
+            {"camera-target", 4, 4,
+             [](Condition& c) { return numbers(c, "camera-target", 0, true); },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               return near(r, c, found, true, true);
+             }},
+            {"position", 5, 5, [](Condition& c) { return numbers(c, "position", 1, true); },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               return near(r, c, found, false, false);
+             }},
+            {"time-scale", 1, 1, [](Condition& c) { return numbers(c, "time-scale", 0, false); },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               const float scale = r.engine_.runtime.clock.timeScale();
+               if (std::abs(scale - c.numbers[0]) <= 1e-6) return true;
+               found = "the time scale is " + realText(scale);
+               return false;
+             }},
+            {"analytics-check", 1, 1,
+             [](Condition& c) -> std::string {
+               const std::string& v = c.args[0];
+               if (v == "pending" || v == "available" || v == "unavailable" || v == "error")
+                 return "";
+               return "analytics-check takes pending, available, unavailable or error";
+             },
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               const eng::DependencyCheck* check = r.engine_.analytics.lastCheck();
+               const std::string status =
+                   !check                                                  ? "not started"
+                   : !check->isComplete()                                  ? "pending"
+                   : check->status() == eng::DependencyStatus::Available   ? "available"
+                   : check->status() == eng::DependencyStatus::Unavailable ? "unavailable"
+                                                                           : "error";
+               if (status == c.args[0]) return true;
+               found = "the analytics check is " + status;
+               return false;
+             }},
+};
+
+std::string ScenarioRunner::Rows::parseCondition(const std::vector<std::string>& w, size_t i,
+                                                 Condition& c) {
+  if (i < w.size() && w[i] == "not") {
+    c.negate = true;
+    ++i;
+  }
+  if (i >= w.size()) return "missing condition";
+  const std::string& name = w[i++];
+  for (const ConditionRow& f : kConditions) {
+    if (name != f.name) continue;
+    c.args.assign(w.begin() + static_cast<long>(i), w.end());
+    int n = static_cast<int>(c.args.size());
+    if (n < f.minArgs || n > f.maxArgs)
+      return std::string("condition ") + f.name + " takes " +
+             (f.minArgs == f.maxArgs ? std::to_string(f.minArgs)
+                                     : "at least " + std::to_string(f.minArgs)) +
+             " argument" + (f.maxArgs == 1 ? "" : "s");
+    c.form = &f;
+    return f.parse ? f.parse(c) : "";
+  }
+  return "unknown condition " + name;
+}
+
+const CommandRow ScenarioRunner::Rows::kCommands[] = {
+    {"wait",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       TimeWord t = w.size() == 2 ? parseTime(w[1], c.seconds) : TimeWord::NotANumber;
+       if (t == TimeWord::NotANumber) return "wait takes a number of seconds";
+       if (t == TimeWord::OutOfBounds) return timeOutOfBounds("wait", w[1]);
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       for (long i = 0; i < frames(r, c.seconds); ++i) frame(r);
+       return std::nullopt;
+     }},
+    {"wait-for",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       c.seconds = 30;
+       // A trailing number is the time-out when the words before it make a whole condition
+       // ("wait-for store Coin 200" waits for 200 coins; "wait-for store Coin 200 5" for 5 s).
+       std::vector<std::string> cond(w.begin() + 1, w.end());
+       double s = 0;
+       TimeWord t = cond.size() > 1 ? parseTime(cond.back(), s) : TimeWord::NotANumber;
+       if (t != TimeWord::NotANumber) {
+         std::vector<std::string> shorter(cond.begin(), cond.end() - 1);
+         Condition cc;
+         if (parseCondition(shorter, 0, cc).empty()) {
+           if (t == TimeWord::OutOfBounds) return timeOutOfBounds("wait-for", cond.back());
+           c.condition = cc;
+           c.seconds = s;
+           return "";
+         }
+       }
+       return parseCondition(cond, 0, c.condition);
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       long limit = frames(r, c.seconds);
+       std::string why;
+       for (long i = 0;; ++i) {
+         if (r.holds(c.condition, &why)) {
+           r.noteExpected(c.condition);
+           return std::nullopt;
+         }
+         if (i >= limit) break;
+         frame(r);
+       }
+       std::ostringstream msg;
+       msg << "timed out after " << c.seconds << " s: " << why;
+       return msg.str();
+     }},
+    // `tap` alone presses at once; `tap perfect|right|wrong [S]` waits for the needle's zone.
+    {"tap",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() == 1) return "";
+       c.seconds = 30;
+       if (w[1] != "perfect" && w[1] != "right" && w[1] != "wrong")
+         return "tap takes perfect, right or wrong";
+       c.args = {w[1]};
+       TimeWord t = w.size() == 3 ? parseTime(w[2], c.seconds) : TimeWord::Ok;
+       if (w.size() > 3 || t == TimeWord::NotANumber)
+         return "tap " + w[1] + " takes at most a time-out in seconds";
+       if (t == TimeWord::OutOfBounds) return timeOutOfBounds("tap " + w[1], w[2]);
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       if (c.args.empty()) {
+         pressNowhere(r);
+         frame(r);
+         return std::nullopt;
+       }
+       long limit = frames(r, c.seconds);
+       const std::string& want = c.args[0];
+       for (long i = 0; i <= limit; ++i) {
+         auto bar = probe::raisedBar();
+         if (bar && bar->moving && want == probe::zoneName(probe::zoneOf(*bar))) {
+           pressNowhere(r);
+           frame(r);
+           return std::nullopt;
+         }
+         frame(r);
+       }
+       return "no moving bar stood in the " + want + " zone within the time-out";
+     }},
+    {"click",
+     [](const std::vector<std::string>& w, Command& c) {
+       return oneWord(w, c, "click takes an object name");
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       eng::SceneObject* o = find(r, c.args[0]);
+       if (!o || !o->get<eng::Button>()) return "no active object " + c.args[0] + " with a button";
+       r.engine_.runtime.input.queuePress(eng::EventSystem::screenCenter(*o),
+                                          r.engine_.runtime.clock.realTime());
+       frame(r);
+       return std::nullopt;
+     }},
+    {"store",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() != 4 || w[1] != "set") return "store takes: set KEY VALUE";
+       const data::KeyInfo* key = data::findKey(w[2]);
+       if (!key) return "unknown store key " + w[2];
+       int32_t v;
+       if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
+         return "store key " + w[2] + " takes an integer";
+       c.args = {w[2], w[3]};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       // Scripts write any value on purpose, as the store tool does: raw, past the key's range.
+       if (data::findKey(c.args[0])->kind == eng::StoreKind::Int) {
+         int32_t v = 0;
+         parseInt32(c.args[1], v);
+         r.engine_.store.setInt(c.args[0], v);
+       } else {
+         r.engine_.store.setString(c.args[0], c.args[1]);
+       }
+       setting(r, "store set " + quoteWord(c.args[0]) + " " + quoteWord(c.args[1]));
+       return std::nullopt;
+     }},
+    {"ads",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() != 3 || !adSetting(w[1], w[2]))
+         return "ads takes: ready on|off, init on|off, or result finished|skipped|failed";
+       c.args = {w[1], w[2]};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       setAds(r.engine_.ads.settings, c.args[0], c.args[1]);
+       setting(r, "ads " + c.args[0] + " " + c.args[1]);
+       return std::nullopt;
+     }},
+    {"analytics",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() != 3 || w[1] != "deps" || !analyticsOutcome(w[2]))
+         return "analytics takes: deps available|unavailable|error";
+       c.args = {w[2]};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       r.engine_.analytics.settings.dependencyOutcome = dependencyStatus(c.args[0]);
+       setting(r, "analytics deps " + c.args[0]);
+       return std::nullopt;
+     }},
+    {"expect",
+     [](const std::vector<std::string>& w, Command& c) {
+       return parseCondition(w, 1, c.condition);
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       std::string why;
+       if (!r.holds(c.condition, &why)) return "expectation failed: " + why;
+       r.noteExpected(c.condition);
+       return std::nullopt;
+     }},
+    {"screenshot",
+     [](const std::vector<std::string>& w, Command& c) {
+       return oneWord(w, c, "screenshot takes a file name");
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       if (r.hooks_.screenshot) return r.hooks_.screenshot(c.args[0]);
+       // Passing without a picture would look like a picture was taken.
+       return "screenshot needs a window; this run is headless";
+     }},
+    // The lines of a recording: what a played run met, replayed exactly.
+    // step DT: one frame whose clock advances by the measured DT.
+    {"step",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       // A measured frame time, as the window's loop caps it; never a jump past a second.
+       if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 1)
+         return "step takes a frame time from 0 to 1 second";
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       if (r.hooks_.step)
+         r.hooks_.step(c.seconds);
+       else
+         frame(r);
+       return std::nullopt;
+     }},
+    // tick N: N frames at the run's fixed step.
+    {"tick",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       int32_t n = 0;
+       if (w.size() != 2 || !parseInt32(w[1], n) || n < 1 || n > 86400 * 1000)
+         return "tick takes a number of frames";
+       c.count = n;
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       for (long i = 0; i < c.count; ++i) frame(r);
+       return std::nullopt;
+     }},
+    // press X Y T: a press for the next frame at screen X Y, stamped T.
+    {"press",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       double x = 0, y = 0, t = 0;
+       if (w.size() != 4 || !parseReal(w[1], x) || !parseReal(w[2], y) || !parseReal(w[3], t) ||
+           std::abs(x) > 1e9 || std::abs(y) > 1e9 || t < 0 || t > kMaxScriptSeconds * 1000)
+         return "press takes X Y and the press's time";
+       c.numbers = {x, y, t};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       r.engine_.runtime.input.queuePress(
+           eng::Vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])),
+           c.numbers[2]);
+       return std::nullopt;
+     }},
+    // ad-close finished|skipped: the player ended the ad on screen.
+    {"ad-close",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() != 2 || (w[1] != "finished" && w[1] != "skipped"))
+         return "ad-close takes finished or skipped";
+       c.args = {w[1]};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       if (!r.engine_.ads.showing()) return std::string("no ad is showing");
+       r.engine_.ads.finishShowing(c.args[0] == "finished" ? eng::AdResult::Finished
+                                                           : eng::AdResult::Skipped);
+       return std::nullopt;
+     }},
+    // analytics-arrive: the next frame the start-up check arrives.
+    {"analytics-arrive",
+     [](const std::vector<std::string>& w, Command& c) {
+       return noWords(w, c, "analytics-arrive takes nothing");
+     },
+     [](ScenarioRunner& r, const Command&) -> std::optional<std::string> {
+       r.engine_.analytics.allowArrival();
+       return std::nullopt;
+     }},
+    // screen W H: the window's size from the next frame on.
+    {"screen",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       int32_t width = 0, height = 0;
+       if (w.size() != 3 || !parseInt32(w[1], width) || !parseInt32(w[2], height) || width < 1 ||
+           height < 1 || width > 65536 || height > 65536)
+         return "screen takes a width and a height in pixels";
+       c.numbers = {static_cast<double>(width), static_cast<double>(height)};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       r.engine_.runtime.screen.width = static_cast<int>(c.numbers[0]);
+       r.engine_.runtime.screen.height = static_cast<int>(c.numbers[1]);
+       return std::nullopt;
+     }},
+    // key L: a letter key (a shortcut) for the next frame.
+    {"key",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() != 2 || w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z')
+         return "key takes a letter from a to z";
+       c.args = {w[1]};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       r.engine_.runtime.input.queueKey(c.args[0][0]);
+       return std::nullopt;
+     }},
+    // time-scale S: the front end set the time scale (a pause).
+    {"time-scale",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 100)
+         return "time-scale takes a scale from 0 to 100";
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       r.engine_.runtime.clock.setTimeScale(static_cast<float>(c.seconds));
+       return std::nullopt;
+     }},
+};
 
 std::string quoteWord(const std::string& word) {
   bool plain = !word.empty() && word[0] != '#';
@@ -331,7 +875,6 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
     Command c;
     c.line = lineNo;
     const std::string& cmd = w[0];
-    using K = Command::Kind;
     if (cmd == "setup") {
       // Read before boot, so only before the commands that run after it.
       if (!out.commands.empty()) return err("setup lines come before the first command");
@@ -339,129 +882,10 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
       if (!e.empty()) return err(e);
       continue;
     }
-    if (cmd == "wait") {
-      c.kind = K::Wait;
-      TimeWord t = w.size() == 2 ? parseTime(w[1], c.seconds) : TimeWord::NotANumber;
-      if (t == TimeWord::NotANumber) return err("wait takes a number of seconds");
-      if (t == TimeWord::OutOfBounds) return err(timeOutOfBounds("wait", w[1]));
-    } else if (cmd == "wait-for") {
-      c.kind = K::WaitFor;
-      c.seconds = 30;
-      // A trailing number is the time-out when the words before it make a whole condition
-      // ("wait-for store Coin 200" waits for 200 coins; "wait-for store Coin 200 5" for 5 s).
-      std::vector<std::string> cond(w.begin() + 1, w.end());
-      double s = 0;
-      TimeWord t = cond.size() > 1 ? parseTime(cond.back(), s) : TimeWord::NotANumber;
-      if (t != TimeWord::NotANumber) {
-        std::vector<std::string> shorter(cond.begin(), cond.end() - 1);
-        Condition cc;
-        if (parseCondition(shorter, 0, cc).empty()) {
-          if (t == TimeWord::OutOfBounds) return err(timeOutOfBounds("wait-for", cond.back()));
-          c.condition = cc;
-          c.seconds = s;
-          cond.clear();
-        }
-      }
-      if (!cond.empty()) {
-        std::string e = parseCondition(cond, 0, c.condition);
-        if (!e.empty()) return err(e);
-      }
-    } else if (cmd == "tap") {
-      if (w.size() == 1) {
-        c.kind = K::Tap;
-      } else {
-        c.kind = K::TapZone;
-        c.seconds = 30;
-        if (w[1] != "perfect" && w[1] != "right" && w[1] != "wrong")
-          return err("tap takes perfect, right or wrong");
-        c.args = {w[1]};
-        TimeWord t = w.size() == 3 ? parseTime(w[2], c.seconds) : TimeWord::Ok;
-        if (w.size() > 3 || t == TimeWord::NotANumber)
-          return err("tap " + w[1] + " takes at most a time-out in seconds");
-        if (t == TimeWord::OutOfBounds) return err(timeOutOfBounds("tap " + w[1], w[2]));
-      }
-    } else if (cmd == "click") {
-      c.kind = K::Click;
-      if (w.size() != 2) return err("click takes an object name");
-      c.args = {w[1]};
-    } else if (cmd == "store") {
-      c.kind = K::StoreSet;
-      if (w.size() != 4 || w[1] != "set") return err("store takes: set KEY VALUE");
-      const data::KeyInfo* key = data::findKey(w[2]);
-      if (!key) return err("unknown store key " + w[2]);
-      int32_t v;
-      if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
-        return err("store key " + w[2] + " takes an integer");
-      c.args = {w[2], w[3]};
-    } else if (cmd == "ads") {
-      c.kind = K::Ads;
-      bool ok =
-          w.size() == 3 &&
-          ((w[1] == "ready" && (w[2] == "on" || w[2] == "off")) ||
-           (w[1] == "init" && (w[2] == "on" || w[2] == "off")) ||
-           (w[1] == "result" && (w[2] == "finished" || w[2] == "skipped" || w[2] == "failed")));
-      if (!ok)
-        return err("ads takes: ready on|off, init on|off, or result finished|skipped|failed");
-      c.args = {w[1], w[2]};
-    } else if (cmd == "analytics") {
-      c.kind = K::Analytics;
-      if (w.size() != 3 || w[1] != "deps" ||
-          (w[2] != "available" && w[2] != "unavailable" && w[2] != "error"))
-        return err("analytics takes: deps available|unavailable|error");
-      c.args = {w[2]};
-    } else if (cmd == "expect") {
-      c.kind = K::Expect;
-      std::string e = parseCondition(w, 1, c.condition);
-      if (!e.empty()) return err(e);
-    } else if (cmd == "screenshot") {
-      c.kind = K::Screenshot;
-      if (w.size() != 2) return err("screenshot takes a file name");
-      c.args = {w[1]};
-    } else if (cmd == "step") {
-      c.kind = K::Step;
-      // A measured frame time, as the window's loop caps it; never a jump past a second.
-      if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 1)
-        return err("step takes a frame time from 0 to 1 second");
-    } else if (cmd == "tick") {
-      c.kind = K::Tick;
-      int32_t n = 0;
-      if (w.size() != 2 || !parseInt32(w[1], n) || n < 1 || n > 86400 * 1000)
-        return err("tick takes a number of frames");
-      c.count = n;
-    } else if (cmd == "press") {
-      c.kind = K::Press;
-      double x = 0, y = 0, t = 0;
-      if (w.size() != 4 || !parseReal(w[1], x) || !parseReal(w[2], y) || !parseReal(w[3], t) ||
-          std::abs(x) > 1e9 || std::abs(y) > 1e9 || t < 0 || t > kMaxScriptSeconds * 1000)
-        return err("press takes X Y and the press's time");
-      c.numbers = {x, y, t};
-    } else if (cmd == "ad-close") {
-      c.kind = K::AdClose;
-      if (w.size() != 2 || (w[1] != "finished" && w[1] != "skipped"))
-        return err("ad-close takes finished or skipped");
-      c.args = {w[1]};
-    } else if (cmd == "analytics-arrive") {
-      c.kind = K::AnalyticsArrive;
-      if (w.size() != 1) return err("analytics-arrive takes nothing");
-    } else if (cmd == "screen") {
-      c.kind = K::Screen;
-      int32_t width = 0, height = 0;
-      if (w.size() != 3 || !parseInt32(w[1], width) || !parseInt32(w[2], height) || width < 1 ||
-          height < 1 || width > 65536 || height > 65536)
-        return err("screen takes a width and a height in pixels");
-      c.numbers = {static_cast<double>(width), static_cast<double>(height)};
-    } else if (cmd == "key") {
-      c.kind = K::Key;
-      if (w.size() != 2 || w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z')
-        return err("key takes a letter from a to z");
-      c.args = {w[1]};
-    } else if (cmd == "time-scale") {
-      c.kind = K::SetTimeScale;
-      if (w.size() != 2 || !parseReal(w[1], c.seconds) || c.seconds < 0 || c.seconds > 100)
-        return err("time-scale takes a scale from 0 to 100");
-    } else {
-      return err("unknown command " + cmd);
-    }
+    for (const CommandRow& row : ScenarioRunner::Rows::kCommands)
+      if (cmd == row.name) c.form = &row;
+    if (!c.form) return err("unknown command " + cmd);
+    if (std::string e = c.form->parse(w, c); !e.empty()) return err(e);
     out.commands.push_back(std::move(c));
   }
   return std::nullopt;
@@ -523,169 +947,13 @@ ScenarioRunner::ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps)
 ScenarioRunner::~ScenarioRunner() { engine_.runtime.journal.unsubscribe(subscription_); }
 
 bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
-  using K = Condition::Kind;
-  eng::Scene* scene = engine_.runtime.scenes.active();
-  bool r = false;
-  auto say = [&](std::string s) {
-    if (why) *why = std::move(s);
-  };
-  switch (c.kind) {
-    case K::Scene:
-      r = scene && scene->name() == c.args[0];
-      if (!r) say("the scene is \"" + (scene ? scene->name() : std::string()) + "\"");
-      break;
-    case K::Active:
-      r = scene && scene->find(c.args[0]);
-      if (!r) say(c.args[0] + " is not active");
-      break;
-    case K::Inactive: {
-      bool exists = false;
-      if (scene)
-        for (auto& o : scene->objects())
-          if (o->name() == c.args[0]) exists = true;
-      r = exists && !scene->find(c.args[0]);
-      if (!r) say(exists ? c.args[0] + " is active" : "no object named " + c.args[0]);
-      break;
-    }
-    case K::AttackBar:
-    case K::DefenceBar:
-      r = probe::raisedBar(c.kind == K::AttackBar).has_value();
-      if (!r)
-        say(std::string("no ") + (c.kind == K::AttackBar ? "attack" : "defence") +
-            " bar is raised");
-      break;
-    case K::Mode: {
-      auto m = probe::mode();
-      r = m && *m == c.args[0];
-      if (!r) say("mode is \"" + m.value_or("") + "\"");
-      break;
-    }
-    case K::Action: {
-      auto a = probe::action();
-      r = a && *a == c.args[0];
-      if (!r) say("action is \"" + a.value_or("") + "\"");
-      break;
-    }
-    case K::Running:
-    case K::Stopped: {
-      auto run = probe::running();
-      r = run && (*run == (c.kind == K::Running));
-      if (!r)
-        say(!run ? "no level is being played"
-                 : (*run ? "the player is running" : "the player is stopped"));
-      break;
-    }
-    case K::Store: {
-      const data::KeyInfo* key = data::findKey(c.args[0]);
-      std::string v = storeValueText(engine_.store, *key);
-      r = v == c.args[1];
-      if (!r) say(c.args[0] + " is \"" + v + "\"");
-      break;
-    }
-    case K::Text: {
-      eng::SceneObject* o = scene ? scene->find(c.args[0]) : nullptr;
-      eng::Text* t = o ? o->get<eng::Text>() : nullptr;
-      r = t && t->text == c.args[1];
-      if (!r)
-        say(!o   ? c.args[0] + " is not active"
-            : !t ? c.args[0] + " has no text"
-                 : "the text is \"" + t->text + "\"");
-      break;
-    }
-    case K::Interactable: {
-      eng::SceneObject* o = scene ? scene->find(c.args[0]) : nullptr;
-      eng::Button* b = o ? o->get<eng::Button>() : nullptr;
-      r = b && b->interactable;
-      if (!r)
-        say(!o   ? c.args[0] + " is not active"
-            : !b ? c.args[0] + " has no button"
-                 : c.args[0] + " is not interactable");
-      break;
-    }
-    case K::Log:
-      for (auto& l : logLines_)
-        if (l == c.args[0]) r = true;
-      if (!r) say("no such line was logged");
-      break;
-    case K::Event:
-      for (auto& e : events_) {
-        if (e.value("name", "") != c.args[0]) continue;
-        bool all = true;
-        for (size_t k = 1; k < c.args.size() && all; ++k) {
-          auto eq = c.args[k].find('=');
-          std::string pn = c.args[k].substr(0, eq), pv = c.args[k].substr(eq + 1);
-          bool found = false;
-          for (auto& p : e["params"])
-            if (p.size() == 2 && p[0] == pn && jsonValueText(p[1]) == pv) found = true;
-          all = found;
-        }
-        if (all) r = true;
-      }
-      if (!r) say("no such event was logged");
-      break;
-    case K::Sound:
-    case K::SoundCount: {
-      auto n = std::count(sounds_.begin(), sounds_.end(), c.args[0]);
-      int32_t want = 0;
-      if (c.kind == K::SoundCount) parseInt32(c.args[1], want);
-      r = c.kind == K::Sound ? n > 0 : n == want;
-      if (!r) say(c.args[0] + " was played " + std::to_string(n) + " times");
-      break;
-    }
-    case K::SaveFailed:
-      r = saveFailures_ > 0;
-      if (!r) say("no save has failed");
-      break;
-    case K::CameraPosition:
-    case K::CameraTarget:
-    case K::Position: {
-      eng::SceneObject* o = nullptr;
-      if (scene)
-        o = c.kind == K::Position ? scene->find(c.args[0]) : scene->findWithTag("MainCamera");
-      if (!o) {
-        say(c.kind == K::Position ? c.args[0] + " is not active" : "no camera is active");
-        break;
-      }
-      const eng::Vec3 want(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1]),
-                           static_cast<float>(c.numbers[2]));
-      const double tolerance = c.numbers[3];
-      eng::Vec3 found = o->transform().position();
-      if (c.kind == K::CameraTarget) {
-        // The point on the camera's line of sight as far away as the point asked for.
-        const float distance = glm::length(want - found);
-        found += o->transform().forward() * distance;
-      }
-      r = glm::length(found - want) <= tolerance;
-      if (!r)
-        say((c.kind == K::CameraPosition ? std::string("the camera is at ")
-             : c.kind == K::CameraTarget ? std::string("the camera looks at ")
-                                         : c.args[0] + " is at ") +
-            vecText(found));
-      break;
-    }
-    case K::TimeScale: {
-      const float scale = engine_.runtime.clock.timeScale();
-      r = std::abs(scale - c.numbers[0]) <= 1e-6;
-      if (!r) say("the time scale is " + realText(scale));
-      break;
-    }
-    case K::AnalyticsCheck: {
-      const eng::DependencyCheck* check = engine_.analytics.lastCheck();
-      const std::string status = !check                 ? "not started"
-                                 : !check->isComplete() ? "pending"
-                                 : check->status() == eng::DependencyStatus::Available ? "available"
-                                 : check->status() == eng::DependencyStatus::Unavailable
-                                     ? "unavailable"
-                                     : "error";
-      r = status == c.args[0];
-      if (!r) say("the analytics check is " + status);
-      break;
-    }
-  }
+  std::string found;
+  bool r = c.form->check(*this, c, found);
   if (c.negate) {
     r = !r;
-    if (!r) say("the condition holds");
+    if (!r) found = "the condition holds";
   }
+  if (!r && why) *why = std::move(found);
   return r;
 }
 
@@ -697,123 +965,11 @@ std::optional<std::string> ScenarioRunner::run(const Script& script) {
 }
 
 void ScenarioRunner::noteExpected(const Condition& c) {
-  if (c.kind == Condition::Kind::SaveFailed && !c.negate) saveFailureExpected_ = true;
+  if (std::string_view(c.form->name) == "save-failed" && !c.negate) saveFailureExpected_ = true;
 }
 
 std::optional<std::string> ScenarioRunner::execute(const Command& c) {
-  using K = Command::Kind;
-  auto frames = [&](double seconds) { return static_cast<long>(std::llround(seconds * fps_)); };
-  switch (c.kind) {
-    case K::Wait:
-      for (long i = 0; i < frames(c.seconds); ++i) hooks_.frame();
-      return std::nullopt;
-    case K::WaitFor: {
-      long limit = frames(c.seconds);
-      std::string why;
-      for (long i = 0;; ++i) {
-        if (holds(c.condition, &why)) {
-          noteExpected(c.condition);
-          return std::nullopt;
-        }
-        if (i >= limit) break;
-        hooks_.frame();
-      }
-      std::ostringstream msg;
-      msg << "timed out after " << c.seconds << " s: " << why;
-      return msg.str();
-    }
-    case K::Tap:
-      engine_.runtime.input.queuePress(eng::Input::nowhere(), engine_.runtime.clock.realTime());
-      hooks_.frame();
-      return std::nullopt;
-    case K::TapZone: {
-      long limit = frames(c.seconds);
-      const std::string& want = c.args[0];
-      for (long i = 0; i <= limit; ++i) {
-        auto bar = probe::raisedBar();
-        if (bar && bar->moving && want == probe::zoneName(probe::zoneOf(*bar))) {
-          engine_.runtime.input.queuePress(eng::Input::nowhere(), engine_.runtime.clock.realTime());
-          hooks_.frame();
-          return std::nullopt;
-        }
-        hooks_.frame();
-      }
-      return "no moving bar stood in the " + want + " zone within the time-out";
-    }
-    case K::Click: {
-      eng::Scene* scene = engine_.runtime.scenes.active();
-      eng::SceneObject* o = scene ? scene->find(c.args[0]) : nullptr;
-      if (!o || !o->get<eng::Button>()) return "no active object " + c.args[0] + " with a button";
-      engine_.runtime.input.queuePress(eng::EventSystem::screenCenter(*o),
-                                       engine_.runtime.clock.realTime());
-      hooks_.frame();
-      return std::nullopt;
-    }
-    case K::StoreSet: {
-      const data::KeyInfo* key = data::findKey(c.args[0]);
-      if (key->kind == eng::StoreKind::Int) {
-        int32_t v = 0;
-        parseInt32(c.args[1], v);
-        engine_.store.setInt(c.args[0], v);
-      } else {
-        engine_.store.setString(c.args[0], c.args[1]);
-      }
-      if (hooks_.onSetting)
-        hooks_.onSetting("store set " + quoteWord(c.args[0]) + " " + quoteWord(c.args[1]));
-      return std::nullopt;
-    }
-    case K::Ads:
-      setAds(engine_.ads.settings, c.args[0], c.args[1]);
-      if (hooks_.onSetting) hooks_.onSetting("ads " + c.args[0] + " " + c.args[1]);
-      return std::nullopt;
-    case K::Analytics:
-      engine_.analytics.settings.dependencyOutcome = dependencyStatus(c.args[0]);
-      if (hooks_.onSetting) hooks_.onSetting("analytics deps " + c.args[0]);
-      return std::nullopt;
-    case K::Expect: {
-      std::string why;
-      if (!holds(c.condition, &why)) return "expectation failed: " + why;
-      noteExpected(c.condition);
-      return std::nullopt;
-    }
-    case K::Step:
-      if (hooks_.step)
-        hooks_.step(c.seconds);
-      else
-        hooks_.frame();
-      return std::nullopt;
-    case K::Tick:
-      for (long i = 0; i < c.count; ++i) hooks_.frame();
-      return std::nullopt;
-    case K::Press:
-      engine_.runtime.input.queuePress(
-          eng::Vec2(static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])),
-          c.numbers[2]);
-      return std::nullopt;
-    case K::AdClose:
-      if (!engine_.ads.showing()) return std::string("no ad is showing");
-      engine_.ads.finishShowing(c.args[0] == "finished" ? eng::AdResult::Finished
-                                                        : eng::AdResult::Skipped);
-      return std::nullopt;
-    case K::AnalyticsArrive:
-      engine_.analytics.allowArrival();
-      return std::nullopt;
-    case K::Screen:
-      engine_.runtime.screen.width = static_cast<int>(c.numbers[0]);
-      engine_.runtime.screen.height = static_cast<int>(c.numbers[1]);
-      return std::nullopt;
-    case K::SetTimeScale:
-      engine_.runtime.clock.setTimeScale(static_cast<float>(c.seconds));
-      return std::nullopt;
-    case K::Key:
-      engine_.runtime.input.queueKey(c.args[0][0]);
-      return std::nullopt;
-    case K::Screenshot:
-      if (hooks_.screenshot) return hooks_.screenshot(c.args[0]);
-      // Passing without a picture would look like a picture was taken.
-      return "screenshot needs a window; this run is headless";
-  }
-  return std::nullopt;
+  return c.form->run(*this, c);
 }
 
 }  // namespace app

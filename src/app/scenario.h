@@ -9,60 +9,20 @@
 
 namespace app {
 
+// The rows of the language, one a condition or command: its name, how its words are read and
+// what it does. They live in scenario.cpp's tables; a new condition or command is one row there.
+struct ConditionRow;
+struct CommandRow;
+
 struct Condition {
-  enum class Kind {
-    Scene,
-    Active,
-    Inactive,
-    AttackBar,
-    DefenceBar,
-    Mode,
-    Action,
-    Running,
-    Stopped,
-    Store,
-    Text,
-    Interactable,
-    Log,
-    Event,
-    Sound,
-    SoundCount,
-    SaveFailed,
-    CameraPosition,
-    CameraTarget,
-    Position,
-    TimeScale,
-    AnalyticsCheck
-  };
-  Kind kind = Kind::Scene;
+  const ConditionRow* form = nullptr;
   bool negate = false;
   std::vector<std::string> args;
   std::vector<double> numbers;  // the numeric arguments, read once (x y z tolerance, ...)
 };
 
 struct Command {
-  enum class Kind {
-    Wait,
-    WaitFor,
-    Tap,
-    TapZone,
-    Click,
-    StoreSet,
-    Ads,
-    Analytics,
-    Expect,
-    Screenshot,
-    // The lines of a recording: what a played run met, replayed exactly.
-    Step,             // step DT: one frame whose clock advances by the measured DT
-    Tick,             // tick N: N frames at the run's fixed step
-    Press,            // press X Y T: a press for the next frame at screen X Y, stamped T
-    AdClose,          // ad-close finished|skipped: the player ended the ad on screen
-    AnalyticsArrive,  // analytics-arrive: the next frame the start-up check arrives
-    Screen,           // screen W H: the window's size from the next frame on
-    SetTimeScale,     // time-scale S: the front end set the time scale (a pause)
-    Key               // key L: a letter key (a shortcut) for the next frame
-  };
-  Kind kind = Kind::Wait;
+  const CommandRow* form = nullptr;
   int line = 0;
   double seconds = 0;
   long count = 0;
@@ -144,6 +104,9 @@ class ScenarioRunner {
   // Whether a line of the script found a failed save (`expect save-failed`): the run expected
   // it, so the failure does not fail the run.
   bool saveFailureExpected() const { return saveFailureExpected_; }
+
+  // The tables' rows reach the runner's state through this (defined in scenario.cpp only).
+  struct Rows;
 
  private:
   std::optional<std::string> execute(const Command& c);

@@ -44,6 +44,9 @@ TEST(BadScript, TimesNumbersAndMarksAreReadOneWay) {
       {"wait-for active X nan\n", "f:1: wait-for: "},
       {"wait-for active X 2\n", ""},
       {"wait-for store Coin -5\n", ""},
+      // A wait for nothing: a run would have nothing to check.
+      {"wait-for\n", "f:1: missing condition"},
+      {"wait-for not\n", "f:1: missing condition"},
       {"tap perfect 1e300\n", "f:1: tap perfect: "},
       {"tap wrong inf\n", "f:1: tap wrong: "},
       {"tap right 3\n", ""},
