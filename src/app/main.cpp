@@ -24,6 +24,10 @@ int run(const std::vector<std::string>& args) {
     return 2;
   }
   const app::Options& o = parsed.options;
+  if (std::string error; !app::checkOutputs(o, error)) {
+    std::cerr << "relic-skirmish: " << error << '\n';
+    return 2;
+  }
   using Mode = app::Options::Mode;
   switch (o.mode) {
     case Mode::Help:

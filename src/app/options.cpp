@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <optional>
+
 #include "platform/core/charconv.h"
 
 #include "app/numbers.h"
@@ -49,8 +51,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return r;
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // "--opt=value" is "--opt value"; a store command's own words after "--" stay whole.
+    std::string a = args[i];
+    std::optional<std::string> attached;
+    if (!(storeGiven && optionsEnded) && a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+      attached = a.substr(a.find('=') + 1);
+      a.resize(a.find('='));
+    }
+    bool attachedTaken = false;
     auto value = [&](std::string& out) {
+      if (attached) {
+        attachedTaken = true;
+        out = *attached;
+        return true;
+      }
       if (i + 1 >= args.size()) return false;
       out = args[++i];
       return true;
@@ -115,6 +129,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option " + a);
     }
+    if (attached && !attachedTaken) return fail(a + " takes no value");
   }
   if (storeGiven + scriptGiven + autoplayGiven > 1)
     return fail("choose one of store, --script and --autoplay");

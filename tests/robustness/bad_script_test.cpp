@@ -119,6 +119,15 @@ TEST(BadCommandLine, NegativeValuesAndTheEndOfOptions) {
       {{"--", "--headless"}, {}, "unexpected argument --headless"},
       {{"--seed", "+-1"}, {}, "--seed needs a non-negative integer"},
       {{"--seed", "-1"}, {}, "--seed needs a non-negative integer"},
+      // "--opt=value" reads as "--opt value", for every option that takes one.
+      {{"--data-dir=d", "store", "get", "Coin"}, {"get", "Coin"}, ""},
+      {{"store", "set", "Coin", "4", "--data-dir=d"}, {"set", "Coin", "4"}, ""},
+      {{"--seed=3", "--fps=30", "--headless", "--script=a.scn", "--trace=-"}, {}, ""},
+      {{"--seed=x"}, {}, "--seed needs a non-negative integer"},
+      {{"--data-dir="}, {}, "--data-dir needs a folder"},
+      {{"--headless=yes"}, {}, "--headless takes no value"},
+      {{"--colour=red"}, {}, "unknown option --colour"},
+      {{"store", "--", "set", "Weapon", "--odd=1"}, {"set", "Weapon", "--odd=1"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -126,6 +135,10 @@ TEST(BadCommandLine, NegativeValuesAndTheEndOfOptions) {
     EXPECT_EQ(r.error, c.error);
     if (!*c.error) EXPECT_EQ(r.options.storeArgs, c.store);
   }
+  auto joined = app::parseOptions({"--seed=3", "--fps=30", "--data-dir=a=b"}).options;
+  EXPECT_EQ(joined.seed, 3u);
+  EXPECT_EQ(joined.fps, 30);
+  EXPECT_EQ(joined.dataDir, "a=b");
   // The store tool reads the value as scripts do.
   for (const auto& [value, status, stored] :
        std::vector<std::tuple<std::string, int, int>>{{"+5", 0, 5}, {"-3", 0, -3}, {"+-1", 2, 0}}) {
@@ -166,6 +179,43 @@ TEST(BadOutput, AFullOutputFailsTheRun) {
     const std::string text = robustness::readBytes(err);
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
   }
+}
+
+// An output pointed at what the run reads or keeps is refused before anything is written: the
+// store, its log, its lock, the analytics file, the script, or the other output, by any name.
+TEST(BadOutput, AnOutputOverTheStoreOrTheScriptIsRefused) {
+  TempDir dir, data, other;
+  const std::string d = data.path().string();
+  ASSERT_EQ(run({"store", "set", "Coin", "5", "--data-dir", d}).status, 0);
+  const std::string script = dir.file("ok.scn");
+  robustness::writeBytes(script, "wait 0.2\n");
+  robustness::writeBytes(data.file("progress.db-wal"), "");
+  std::filesystem::create_symlink(data.file("progress.db"), other.file("linked.db"));
+  const std::string store = data.file("progress.db");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--trace", store}, "--trace " + store + " would write over the progress store " + store},
+      {{"--record", other.file("linked.db")}, "would write over the progress store " + store},
+      {{"--trace", data.file("progress.db-wal")}, "the progress store's log"},
+      {{"--trace", data.file("progress.lock")}, "the progress store's lock"},
+      {{"--trace", data.file("analytics.jsonl")}, "the analytics file"},
+      {{"--record", script}, "--record " + script + " would write over the script " + script},
+      {{"--record", dir.file("x.scn"), "--trace", dir.path().string() + "/./x.scn"},
+       "is the file --trace writes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--headless", "--script", script, "--data-dir", d};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(robustness::readBytes(script), "wait 0.2\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.scn")));
+  }
+  EXPECT_EQ(run({"store", "get", "Coin", "--data-dir", d}).out, "5\n");
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ void AnalyticsService::logEvent(const std::string& name,
   if (!folder_.empty() && !file_ && !openFailed_) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    const auto path = std::filesystem::path(folder_) / "analytics.jsonl";
+    const auto path = std::filesystem::path(folder_) / kAnalyticsFileName;
     file_ = std::fopen(path.c_str(), "a");
     if (!file_) {
       // Analytics must never stop the game: say so once and carry on without the file.

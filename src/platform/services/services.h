@@ -207,6 +207,8 @@ struct AnalyticsParam {
   std::variant<int64_t, std::string> value;
 };
 
+inline constexpr char kAnalyticsFileName[] = "analytics.jsonl";
+
 // Event logging is for the main thread; the collection switch may be flipped from any thread.
 //
 // Every event is written as one JSON line to `analytics.jsonl` in the output folder (appended,
