@@ -54,7 +54,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     // "--opt=value" is "--opt value"; a store command's own words after "--" stay whole.
     std::string a = args[i];
     std::optional<std::string> attached;
-    if (!(storeGiven && optionsEnded) && a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+    if (!(storeGiven && optionsEnded) && a.rfind("--", 0) == 0 &&
+        a.find('=') != std::string::npos) {
       attached = a.substr(a.find('=') + 1);
       a.resize(a.find('='));
     }

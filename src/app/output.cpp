@@ -64,8 +64,10 @@ bool checkOutputs(const Options& options, std::string& error) {
     kept.push_back({"the progress store", store});
     kept.push_back({"the progress store's log", store + "-wal"});
     kept.push_back({"the progress store's shared memory", store + "-shm"});
-    kept.push_back({"the progress store's lock", (std::filesystem::path(dir) / kLockFileName).string()});
-    kept.push_back({"the analytics file", (std::filesystem::path(dir) / eng::kAnalyticsFileName).string()});
+    kept.push_back(
+        {"the progress store's lock", (std::filesystem::path(dir) / kLockFileName).string()});
+    kept.push_back(
+        {"the analytics file", (std::filesystem::path(dir) / eng::kAnalyticsFileName).string()});
   }
   for (size_t i = 0; i < outputs.size(); ++i) {
     const auto& [option, file] = outputs[i];

@@ -107,7 +107,8 @@ TEST(SqliteStore, ABusyFileIsReportedAndLeftAsItWas) {
   TempDir dir;
   const std::string path = dir.file("progress.db");
   auto holder = openOk(path);
-  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}});
+  auto r = eng::openSqliteStore(
+      path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}, .salvageStep = {}});
   ASSERT_NE(r.store, nullptr) << r.error;
   std::vector<std::string> errors;
   r.store->onError = [&](const std::string& m) { errors.push_back(m); };
@@ -139,7 +140,8 @@ TEST(SqliteStore, AGroupThatCannotBeginIsKeptWholeForTheNextSavePoint) {
   TempDir dir;
   const std::string path = dir.file("progress.db");
   auto holder = openOk(path);
-  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}});
+  auto r = eng::openSqliteStore(
+      path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}, .salvageStep = {}});
   ASSERT_NE(r.store, nullptr) << r.error;
   std::vector<std::string> errors;
   r.store->onError = [&](const std::string& m) { errors.push_back(m); };

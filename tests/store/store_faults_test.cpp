@@ -18,6 +18,7 @@
 
 #include "app/data_dir.h"
 #include "app/scenario.h"
+#include "data/keys.h"
 #include "data/scene_names.h"
 #include "platform/engine/engine.h"
 #include "scenes/scenes.h"
@@ -144,6 +145,118 @@ TEST(StoreFaults, ListAndGetNeverChangeTheStore) {
       EXPECT_EQ(after, before);
       if (!bytes.empty()) EXPECT_EQ(readBytes(path), bytes);
     }
+  }
+}
+
+// What a crash leaves: a store whose last writes are still in its log. Looking at it changes no
+// byte of the file or the log (a read-only connection never folds one into the other), and what
+// it shows includes the log's values.
+TEST(StoreFaults, LookingAtAStoreWithItsLogChangesNoFile) {
+  TempDir dir;
+  const std::string path = app::storePath(dir.path().string());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto s = app::openProgressStore(dir.path().string());
+    if (!s.store) _exit(3);
+    s.store->setInt("Coin", 77);
+    _exit(0);  // as a kill would: no close, no checkpoint
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+  const auto before = dir.list();
+  const std::string file = readBytes(path), log = readBytes(path + "-wal");
+  for (const char* command : {"get Coin", "list"}) {
+    SCOPED_TRACE(command);
+    const std::string out = dir.path().string() + "/../out-" + std::to_string(getpid());
+    const std::string line = std::string(RELIC_BINARY) + " store " + command + " --data-dir " +
+                             dir.path().string() + " >" + out + " 2>&1";
+    EXPECT_EQ(std::system(line.c_str()), 0);
+    const std::string text = readBytes(out);
+    std::remove(out.c_str());
+    EXPECT_NE(text.find("77"), std::string::npos) << text;
+    auto after = dir.list();
+    std::erase(after, std::string(app::kLockFileName));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(readBytes(path) == file) << "the file changed";
+    EXPECT_TRUE(readBytes(path + "-wal") == log) << "the log changed";
+  }
+}
+
+// A kill at any step of a salvage, or in the middle of building its copy, and a start after it:
+// every good row and every other table of the file are there, and the original is kept aside.
+TEST(StoreFaults, AKillAtAnyStepOfTheSalvageKeepsEveryGoodRow) {
+  const char* steps[] = {"mid-build", "built", "ready", "moved-aside", "swapped", ""};
+  for (const char* stop : steps) {
+    SCOPED_TRACE(*stop ? stop : "no kill");
+    TempDir dir;
+    const std::string path = app::storePath(dir.path().string());
+    brokenRowsStore(path);
+    // A table of the file's own beside the keys, with an index, as later versions keep.
+    rawSql(path,
+           "CREATE TABLE extra(name TEXT PRIMARY KEY, value INTEGER);"
+           "CREATE INDEX extra_value ON extra(value);"
+           "INSERT INTO extra VALUES('best', 6), ('tries', 40);"
+           "PRAGMA wal_checkpoint(TRUNCATE);");
+    const std::string original = readBytes(path);
+    if (std::string(stop) == "mid-build") writeBytes(path + ".salvage-part", "half a copy");
+    eng::SqliteStoreOptions options;
+    options.kindOf = [](const std::string& key) -> std::optional<StoreKind> {
+      if (const data::KeyInfo* k = data::findKey(key)) return k->kind;
+      return std::nullopt;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      eng::SqliteStoreOptions killed = options;
+      killed.salvageStep = [stop](const char* step) {
+        if (std::string(step) == stop) _exit(0);
+      };
+      auto s = std::string(stop) == "mid-build" ? eng::StoreOpenResult{}
+                                                : eng::openSqliteStore(path, killed);
+      _exit(s.store ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    auto r = eng::openSqliteStore(path, options);
+    ASSERT_NE(r.store, nullptr) << r.error;
+    EXPECT_EQ(r.store->entries(),
+              (std::vector<StoreEntry>{{"Perfecthit", StoreKind::Int, 2, ""},
+                                       {"Sword_1", StoreKind::String, 0, "Sword_1"},
+                                       {"lvl_counter", StoreKind::Int, 4, ""}}));
+    r.store.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string rows;
+    sqlite3_exec(
+        db,
+        "SELECT group_concat(name || '=' || value, ',') FROM (SELECT * FROM extra ORDER BY name)",
+        [](void* out, int, char** v, char**) {
+          *static_cast<std::string*>(out) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &rows, nullptr);
+    std::string index;
+    sqlite3_exec(
+        db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND name = 'extra_value'",
+        [](void* out, int, char** v, char**) {
+          *static_cast<std::string*>(out) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &index, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, "best=6,tries=40");
+    EXPECT_EQ(index, "extra_value");
+    const auto aside = asideFiles(dir);
+    bool kept = false;
+    for (const auto& a : aside) kept = kept || readBytes(dir.file(a)) == original;
+    EXPECT_TRUE(kept) << "the original is kept aside";
+    for (const auto& name : dir.list())
+      EXPECT_EQ(name.find("salvage"), std::string::npos) << name << " left behind";
   }
 }
 

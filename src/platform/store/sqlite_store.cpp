@@ -279,8 +279,140 @@ bool moveAside(const std::string& path, std::string& target, std::string& error)
   return true;
 }
 
+// A salvage's copy beside the store: built under the first name, renamed to the second once it
+// is whole on disk, and renamed over the store's own name last. A start that finds the second
+// finishes the swap; one that finds the first throws that half-built copy away and starts over
+// from the original, which is untouched until the copy is whole.
+std::string partName(const std::string& path) { return path + ".salvage-part"; }
+std::string builtName(const std::string& path) { return path + ".salvaged"; }
+
+// A rename or a removal in the store's folder that must survive a power cut.
+void syncFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void removeWithCompanions(const std::string& path) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+}
+
+std::string quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// Writes the good rows of the store at `from`, and every other table of it as it is, into a new
+// file at `to`, whole and synced when this returns true; on false nothing is left at `to`.
+bool buildSalvaged(const std::string& from, const std::string& to,
+                   const std::vector<StoreEntry>& good, std::string& error) {
+  removeWithCompanions(to);
+  Connection out;
+  int rc =
+      sqlite3_open_v2(to.c_str(), &out.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto failed = [&](int code) {
+    error = describe(out.db, code);
+    out.close();
+    removeWithCompanions(to);
+    return false;
+  };
+  if (rc != SQLITE_OK) return failed(rc);
+  sqlite3_extended_result_codes(out.db, 1);
+  // The original's log stays where it is: it goes aside with its file.
+  sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // A rollback journal synced in full while it is built: the commit puts the whole file on disk.
+  if ((rc = run(out.db, "PRAGMA synchronous=FULL"))) return failed(rc);
+  {
+    sqlite3_stmt* attach = nullptr;
+    rc = sqlite3_prepare_v2(out.db, "ATTACH DATABASE ?1 AS src", -1, &attach, nullptr);
+    if (rc == SQLITE_OK) sqlite3_bind_text(attach, 1, from.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(attach)) == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_OK) return failed(rc);
+  }
+  if ((rc = run(out.db, "BEGIN IMMEDIATE"))) return failed(rc);
+  const std::string setup = std::string(kCreateTable) +
+                            "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kFormatVersion);
+  if ((rc = sqlite3_exec(out.db, setup.c_str(), nullptr, nullptr, nullptr))) return failed(rc);
+  {
+    Statement insert;
+    if ((rc = insert.prepare(out.db,
+                             "INSERT INTO main.progress(key, kind, ivalue, svalue) "
+                             "VALUES (?1, ?2, ?3, ?4)")))
+      return failed(rc);
+    for (const StoreEntry& e : good) {
+      Use use(insert);
+      sqlite3_bind_text(*use, 1, e.key.c_str(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
+      if (e.kind == StoreKind::Int) {
+        sqlite3_bind_int(*use, 2, kKindInt);
+        sqlite3_bind_int64(*use, 3, e.intValue);
+        sqlite3_bind_null(*use, 4);
+      } else {
+        sqlite3_bind_int(*use, 2, kKindString);
+        sqlite3_bind_null(*use, 3);
+        sqlite3_bind_text(*use, 4, e.stringValue.c_str(), static_cast<int>(e.stringValue.size()),
+                          SQLITE_TRANSIENT);
+      }
+      if ((rc = sqlite3_step(*use)) != SQLITE_DONE) return failed(rc);
+    }
+  }
+  // Every other table comes over as it is (a row its own rules refuse is left behind), then the
+  // indexes, triggers and views that go with them.
+  std::vector<std::string> tables, objects;
+  if ((rc = runLines(
+           out.db,
+           "SELECT name FROM src.sqlite_schema WHERE type = 'table' AND sql IS NOT NULL "
+           "AND name <> 'progress' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+           tables)))
+    return failed(rc);
+  if ((rc = runLines(out.db,
+                     "SELECT sql FROM src.sqlite_schema WHERE type IN ('index', 'trigger', 'view') "
+                     "AND sql IS NOT NULL AND tbl_name <> 'progress' ORDER BY type, name",
+                     objects)))
+    return failed(rc);
+  for (const std::string& table : tables) {
+    std::vector<std::string> create;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(out.db, "SELECT sql FROM src.sqlite_schema WHERE name = ?1", -1, &st,
+                            nullptr);
+    if (rc == SQLITE_OK) sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    std::string sql;
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) return failed(rc);
+    if ((rc = sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr))) return failed(rc);
+    const std::string copy =
+        "INSERT OR IGNORE INTO main." + quoted(table) + " SELECT * FROM src." + quoted(table);
+    if ((rc = sqlite3_exec(out.db, copy.c_str(), nullptr, nullptr, nullptr))) return failed(rc);
+  }
+  for (const std::string& sql : objects)
+    if ((rc = sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr))) return failed(rc);
+  if ((rc = run(out.db, "COMMIT"))) return failed(rc);
+  if ((rc = run(out.db, "DETACH DATABASE src"))) return failed(rc);
+  if ((rc = sqlite3_close(out.db)) != SQLITE_OK) return failed(rc);
+  out.db = nullptr;
+  syncFolder(to);
+  return true;
+}
+
 class SqliteStore : public ProgressStore {
  public:
+  // Runs once the connection has closed (declared before it, so destroyed after it).
+  struct AfterClose {
+    std::function<void()> run;
+    ~AfterClose() {
+      if (run) run();
+    }
+  } afterClose;
   SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) { conn_.db = db; }
   ~SqliteStore() override {
     // A group still open never completed: it must not land half-way.
@@ -528,17 +660,20 @@ class SqliteStore : public ProgressStore {
 };
 
 // Opens path and says what it holds. On Failed the error is set and no connection is kept.
+enum class OpenMode { Create, ReadOnly };
+
 Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection& conn,
-                          bool create = true) {
-  int rc = sqlite3_open_v2(
-      path.c_str(), &conn.db,
-      SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
+                          OpenMode mode = OpenMode::Create) {
+  const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return {Verdict::Failed, describe(conn.db, rc)};
   sqlite3_extended_result_codes(conn.db, 1);
   sqlite3_busy_timeout(conn.db, busyTimeoutMs);
   sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // A file we may not write opens read-only without complaint; the game could not save.
-  if (sqlite3_db_readonly(conn.db, "main") == 1) return {Verdict::Failed, "the file is read-only"};
+  if (mode != OpenMode::ReadOnly && sqlite3_db_readonly(conn.db, "main") == 1)
+    return {Verdict::Failed, "the file is read-only"};
   Inspection found = inspect(conn.db);
   if (found.verdict == Verdict::Ours || found.verdict == Verdict::Empty) {
     if (std::string why = cutShort(path); !why.empty()) return {Verdict::NotAStore, why};
@@ -660,6 +795,14 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
 
+  if (options.readOnly && exists(builtName(path))) {
+    // A repair cut short once its copy was whole: that copy is what the next start plays on.
+    SqliteStoreOptions look = options;
+    look.readOnly = true;
+    StoreOpenResult copy = openSqliteStore(builtName(path), look);
+    if (!copy.store) copy.error = "cannot open the progress store " + path + ": " + copy.error;
+    return copy;
+  }
   if (options.readOnly) {
     // Looking creates nothing: a folder the game never saved in holds no progress.
     if (!exists(path)) {
@@ -672,11 +815,14 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
     for (const char* suffix : {"-wal", "-shm"})
       if (!exists(path + suffix)) made.push_back(path + suffix);
     Connection conn;
-    auto tidy = [&] {
-      conn.close();
+    auto removeMade = [path, made] {
       struct stat wal;
       if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return;
       for (const std::string& f : made) ::unlink(f.c_str());
+    };
+    auto tidy = [&] {
+      conn.close();
+      removeMade();
     };
     struct Tidy {
       std::function<void()> run;
@@ -684,7 +830,9 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
         if (run) run();
       }
     } tidyOnFailure{tidy};
-    Inspection found = openAndInspect(path, options.busyTimeoutMs, conn, false);
+    // A read-only connection never folds the log into the file, however it closes: looking
+    // changes neither, and the values read include the log's.
+    Inspection found = openAndInspect(path, options.busyTimeoutMs, conn, OpenMode::ReadOnly);
     if (found.verdict == Verdict::NotAStore)
       return fail("it cannot be read (" + found.reason +
                   "); the game moves it aside and starts afresh when it is next played");
@@ -698,15 +846,34 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
     if (!rows.reset.empty())
       return fail("values that break their keys' rules: " + joined(rows.reset) +
                   "; the game resets them to their defaults when it is next played");
-    // An empty log is folded back and removed when the store closes.
-    sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     tidyOnFailure.run = nullptr;
     auto store = std::make_unique<SqliteStore>(conn.db, path);
     conn.db = nullptr;
     if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+    store->afterClose.run = removeMade;
     result.store = std::move(store);
     return result;
   }
+
+  auto step = [&](const char* name) {
+    if (options.salvageStep) options.salvageStep(name);
+  };
+  // A salvage that a kill cut short once its copy was whole: the swap is finished first.
+  const std::string part = partName(path), built = builtName(path);
+  if (exists(built)) {
+    std::string target, error;
+    if (exists(path)) {
+      if (!moveAside(path, target, error)) return fail("cannot finish repairing it; " + error);
+      result.warnings.push_back("the progress store " + path +
+                                " was being repaired when the game stopped; the repair was "
+                                "finished and the original file moved to " +
+                                target);
+    }
+    if (std::rename(built.c_str(), path.c_str()) != 0)
+      return fail("cannot finish repairing it: " + std::string(std::strerror(errno)));
+    syncFolder(path);
+  }
+  if (exists(part)) removeWithCompanions(part);
 
   Connection conn;
   Inspection found = openAndInspect(path, options.busyTimeoutMs, conn);
@@ -719,19 +886,38 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   }
   const bool brokenRows = !salvage.reset.empty();
   if (found.verdict == Verdict::NotAStore || brokenRows) {
-    conn.close();
     std::string target, error;
     const std::string reason =
         brokenRows ? "values that break their keys' rules: " + joined(salvage.reset) : found.reason;
+    if (brokenRows) {
+      // The copy is made whole beside the original before anything of the original moves, so a
+      // kill at any step leaves a start either the original or the whole copy.
+      if (!buildSalvaged(path, part, salvage.good, error))
+        return fail(reason + "; cannot carry the good rows over: " + error);
+      step("built");
+      conn.close();
+      if (std::rename(part.c_str(), built.c_str()) != 0)
+        return fail(reason + "; cannot carry the good rows over: " + std::strerror(errno));
+      syncFolder(built);
+      step("ready");
+    } else {
+      conn.close();
+    }
     if (!moveAside(path, target, error)) return fail(reason + "; " + error);
-    if (brokenRows)
+    if (brokenRows) {
+      step("moved-aside");
+      if (std::rename(built.c_str(), path.c_str()) != 0)
+        return fail(reason + "; cannot put the repaired store in place: " + std::strerror(errno));
+      syncFolder(path);
+      step("swapped");
       result.warnings.push_back("the progress store " + path + " held " + reason +
                                 "; those keys were reset to their defaults, the rest was kept, "
                                 "and the original file was moved to " +
                                 target);
-    else
+    } else {
       result.warnings.push_back("the progress store " + path + " could not be read (" + reason +
                                 "); it was moved to " + target + " and a fresh store was started");
+    }
     found = openAndInspect(path, options.busyTimeoutMs, conn);
     if (found.verdict == Verdict::NotAStore) return fail(found.reason);
   }
@@ -749,22 +935,6 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   auto store = std::make_unique<SqliteStore>(conn.db, path);
   conn.db = nullptr;
   if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
-  if (brokenRows) {
-    // The kept rows land together, or the fresh store stays empty and the original aside.
-    std::string lost;
-    store->onError = [&](const std::string& m) { lost = m; };
-    store->beginGroup();
-    for (const StoreEntry& e : salvage.good) {
-      if (e.kind == StoreKind::Int)
-        store->setInt(e.key, e.intValue);
-      else
-        store->setString(e.key, e.stringValue);
-    }
-    store->commitGroup();
-    store->onError = nullptr;
-    if (!lost.empty() || store->hasUnsaved())
-      return fail("cannot carry the good rows over: " + lost);
-  }
   result.store = std::move(store);
   return result;
 }

@@ -115,6 +115,9 @@ struct SqliteStoreOptions {
   // The kind a key's row must have, for the keys the caller knows; a row of another kind breaks
   // its key's rules. Empty: any kind.
   std::function<std::optional<StoreKind>(const std::string& key)> kindOf;
+  // For tests: called after each step of a salvage ("built", "ready", "moved-aside",
+  // "swapped"), where a test ends the process to see that a start after it loses nothing.
+  std::function<void(const char* step)> salvageStep;
 };
 
 struct StoreOpenResult {
@@ -125,8 +128,10 @@ struct StoreOpenResult {
 
 // Opens the SQLite store at path, creating the file if needed (not its folder). A store whose
 // rows break their keys' rules (an integer key holding text, a value outside 32 bits, a key of
-// the other kind) keeps every row that passes: the file is moved aside as below, a fresh store
-// gets the good rows, and a warning names the keys that were reset to their defaults. A file that
+// the other kind) keeps every row that passes: a fresh store with the good rows and every other
+// table of the file is built beside it, the file is moved aside as below, the fresh one takes its
+// name, and a warning names the keys that were reset to their defaults; a start after a kill at
+// any step of this finds every good row (it finishes or redoes the salvage). A file that
 // is not a readable store of ours (garbage, truncated, another program's database) is renamed next
 // to itself as "<name>.corrupt-YYYYMMDD-HHMMSS" (with "-2", "-3"... if that name is taken; never
 // overwriting anything), a warning says so, and a fresh store is created. A path that cannot be
