@@ -61,8 +61,10 @@ int runScriptHeadless(const Options& options) {
   if (recording) recorder.start(engine, session->seed(), fps);
   session->boot();
   auto failure = runner.run(script);
-  // A save that failed fails the run, unless the script looked for it.
-  const bool unsaved = saves.failures() > 0 && !runner.saveFailureExpected();
+  // A save that failed fails the run, unless the script looked for it and the last try saved
+  // what it had kept in memory.
+  const bool lostAtEnd = !saves.saveAtEnd(session->store());
+  const bool unsaved = lostAtEnd || (saves.failures() > 0 && !runner.saveFailureExpected());
   if (trace) trace->writeEnd();
   trace.reset();
   std::string traceError, recordError;

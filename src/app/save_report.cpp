@@ -20,6 +20,15 @@ SaveFailureReport::SaveFailureReport(eng::Engine& engine, std::ostream& err)
       });
 }
 
+bool SaveFailureReport::saveAtEnd(eng::ProgressStore& store) {
+  if (!store.hasUnsaved() || store.saveUnsaved()) return true;
+  std::string keys;
+  for (const auto& k : store.unsavedKeys()) keys += (keys.empty() ? "" : ", ") + k;
+  err_ << "relic-skirmish: progress could not be saved at the end of the run either: " << keys
+       << " were not kept" << std::endl;
+  return false;
+}
+
 SaveFailureReport::~SaveFailureReport() { engine_.runtime.journal.unsubscribe(subscription_); }
 
 }  // namespace app

@@ -17,6 +17,9 @@ class SaveFailureReport {
   SaveFailureReport& operator=(const SaveFailureReport&) = delete;
 
   int failures() const { return failures_; }
+  // The run's last save point: what a failure left in memory gets one more try. False, with a
+  // line naming the values that were not kept, when that fails too.
+  bool saveAtEnd(eng::ProgressStore& store);
   // Told of every failed save with the player's notice ("Progress could not be saved: ...").
   std::function<void(const std::string& notice)> onNotice;
 

@@ -217,8 +217,7 @@ int runWindow(const Options& options) {
       play->loop->playFrame();
       if (!play->frontend->closeRequested()) return true;
       // The last save point: what a failure left in memory gets one more try before the end.
-      bool lost = !play->session->store().saveUnsaved();
-      if (lost) std::cerr << "relic-skirmish: progress since the failed save is lost\n";
+      bool lost = !play->saves->saveAtEnd(play->session->store());
       play->status = finish(play->trace, *play->traceOut, *play->recorder, std::nullopt, lost);
       return false;
     });
@@ -236,8 +235,10 @@ int runWindow(const Options& options) {
   if (recording) recorder->start(engine, session->seed(), fps);
   session->boot();
   auto failure = runner.run(script);
-  // A save that failed fails the run, unless the script looked for it.
-  const bool unsaved = saves.failures() > 0 && !runner.saveFailureExpected();
+  // A save that failed fails the run, unless the script looked for it and the last try saved
+  // what it had kept in memory.
+  const bool lostAtEnd = !saves.saveAtEnd(session->store());
+  const bool unsaved = lostAtEnd || (saves.failures() > 0 && !runner.saveFailureExpected());
   if (timing) {
     // The first frame's record is the start-up figure, not a duel frame.
     if (!report.frameMs.empty()) report.frameMs.erase(report.frameMs.begin());

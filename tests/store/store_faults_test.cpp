@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/data_dir.h"
+#include "app/save_report.h"
 #include "app/scenario.h"
 #include "data/keys.h"
 #include "data/scene_names.h"
@@ -341,6 +342,12 @@ TEST(StoreFaults, AWinOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
     EXPECT_FALSE(errors.empty());
     for (const auto& e : errors) EXPECT_NE(e.find("the disk is full"), std::string::npos) << e;
 
+    // The run's last save point tries again; with the disk still full it says what is lost.
+    std::ostringstream lost;
+    app::SaveFailureReport report(engine, lost);
+    EXPECT_FALSE(report.saveAtEnd(store));
+    EXPECT_NE(lost.str().find("lvl"), std::string::npos) << lost.str();
+
     disk.free();
     ASSERT_EQ(play("click NextLevelButton\nwait-for active StartButton 10"), "");
     EXPECT_FALSE(store.hasUnsaved());
@@ -351,7 +358,9 @@ TEST(StoreFaults, AWinOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
 }
 
 // The game binary on a full disk: opening says the disk is full; a save that fails during a
-// scripted run is said once on standard error and fails the run unless the script expects it.
+// scripted run is said once on standard error and fails the run; a script that expects it still
+// fails when the run's last save point cannot save what was kept in memory, and says which values
+// were not kept.
 TEST(StoreFaults, AFullDiskIsNamedAndFailsAScriptedRunThatDidNotExpectIt) {
   const std::string level =
       "wait-for active StartButton 5\nclick StartButton\nwait-for attack-bar 15\n"
@@ -362,11 +371,12 @@ TEST(StoreFaults, AFullDiskIsNamedAndFailsAScriptedRunThatDidNotExpectIt) {
     std::string script;
     int status;
     const char* message;
+    int lines;
   } cases[] = {
-      {"no room to open", 0, level, 1, "cannot open the progress store"},
-      {"room to open, not to save", 40 * 1024, level, 1, "progress could not be saved"},
-      {"a script that expects it", 40 * 1024, level + "expect save-failed\n", 0,
-       "progress could not be saved"},
+      {"no room to open", 0, level, 1, "cannot open the progress store", 1},
+      {"room to open, not to save", 40 * 1024, level, 1, "progress could not be saved", 2},
+      {"a script that expects it", 40 * 1024, level + "expect save-failed\n", 1,
+       "at the end of the run either: Coin, Enemykilled, Perfecthit", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,7 +399,7 @@ TEST(StoreFaults, AFullDiskIsNamedAndFailsAScriptedRunThatDidNotExpectIt) {
     const std::string err = readBytes(outputs.file("err"));
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_NE(err.find("the disk is full"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "said once: " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.lines) << "said once: " << err;
     if (c.freeBytes > 0)
       EXPECT_NE(readBytes(outputs.file("trace")).find("\"type\":\"store-rollback\""),
                 std::string::npos);

@@ -40,6 +40,7 @@ class CommitWatchedStore : public ProgressStore {
     return saved;
   }
   bool hasUnsaved() const override { return inner_->hasUnsaved(); }
+  std::vector<std::string> unsavedKeys() const override { return inner_->unsavedKeys(); }
   void beginGroup() override {
     ++depth_;
     inner_->beginGroup();

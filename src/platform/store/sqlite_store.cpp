@@ -546,6 +546,11 @@ class SqliteStore : public ProgressStore {
   }
 
   bool hasUnsaved() const override { return !unsaved_.empty(); }
+  std::vector<std::string> unsavedKeys() const override {
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : unsaved_) keys.push_back(key);
+    return keys;
+  }
 
  private:
   // Reads a row's value into e; false for a row the readers cannot trust (a file edited by

@@ -62,6 +62,8 @@ class ProgressStore {
   // unsaved.
   virtual bool saveUnsaved() { return true; }
   virtual bool hasUnsaved() const { return false; }
+  // The keys whose writes are kept in memory only, sorted.
+  virtual std::vector<std::string> unsavedKeys() const { return {}; }
 
   // Told after every successful write, in write order (the run's trace listens here).
   std::function<void(const StoreEntry&)> onWrite;
