@@ -24,7 +24,8 @@ for arg in "$@"; do
       for p in "${packages[@]}"; do [[ "$window" == *" $p "* ]] || kept+=("$p"); done
       packages=("${kept[@]}")
       ;;
-    --test) packages+=(xvfb xauth xdotool) ;;
+    # xfonts-base: the fonts of SDL's own X11 dialog (the second copy's message).
+    --test) packages+=(xvfb xauth xdotool xfonts-base) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --check-tree) packages=(clang-format git) ;;
     --package)

@@ -59,7 +59,7 @@ std::string resolveDataDir(const std::string& option, const EnvLookup& env) {
   return (fs::path(home) / ".local" / "share" / kFolderName).string();
 }
 
-DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env) {
+DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env, LockUse use) {
   DataDirResult r;
   r.path = resolveDataDir(option, env);
   if (r.path.empty()) {
@@ -71,6 +71,14 @@ DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env) {
     return r;
   };
   std::error_code ec;
+  if (use == LockUse::Look) {
+    // Looking needs a folder to read, not one to write in; a missing one holds no progress.
+    if (!fs::exists(r.path, ec))
+      r.missing = true;
+    else if (!fs::is_directory(r.path, ec))
+      return fail("not a folder");
+    return r;
+  }
   fs::create_directories(r.path, ec);
   if (ec) return fail(ec.message());
   if (!fs::is_directory(r.path, ec)) return fail("not a folder");
@@ -93,36 +101,85 @@ eng::StoreOpenResult openProgressStore(const std::string& dataDir, bool readOnly
 }
 
 DataDirLock::~DataDirLock() {
+  // The store's descriptor goes last, after the store itself has closed (its owner closes it
+  // first): closing a descriptor of the file would drop SQLite's own locks on it.
   if (fd_ >= 0) ::close(fd_);
+  if (storeFd_ >= 0) ::close(storeFd_);
 }
 
-DataDirLockResult lockDataDir(const std::string& dataDir, int waitMs) {
-  DataDirLockResult r;
-  const std::string path = (fs::path(dataDir) / kLockFileName).string();
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    r.error = "cannot use the data folder " + dataDir + ": " + std::strerror(errno);
-    return r;
-  }
+namespace {
+
+enum class Held { Taken, Busy, NoLocks, Failed };
+
+// Takes an exclusive lock on fd, waiting up to waitMs while another process holds it.
+Held takeLock(int fd, int waitMs, int& error) {
   for (int waited = 0;; waited += 50) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    const int e = errno;
-    if (e == EINTR) continue;
-    if (e != EWOULDBLOCK) {
-      // A file system without locks (some network mounts): play on, as before there was one.
-      if (e == ENOLCK || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP) break;
-      ::close(fd);
-      r.error = "cannot use the data folder " + dataDir + ": " + std::strerror(e);
-      return r;
-    }
-    if (waited >= waitMs) {
-      ::close(fd);
-      r.error = "another copy of the game is using the progress in " + dataDir + "; close it first";
-      return r;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Held::Taken;
+    error = errno;
+    if (error == EINTR) continue;
+    // A file system without locks (some network mounts): play on, as before there was one.
+    if (error == ENOLCK || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+      return Held::NoLocks;
+    if (error != EWOULDBLOCK) return Held::Failed;
+    if (waited >= waitMs) return Held::Busy;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  r.lock = std::make_unique<DataDirLock>(fd);
+}
+
+}  // namespace
+
+DataDirLockResult lockDataDir(const std::string& dataDir, int waitMs, LockUse use) {
+  DataDirLockResult r;
+  const std::string path = (fs::path(dataDir) / kLockFileName).string();
+  const std::string busy =
+      "another copy of the game is using the progress in " + dataDir + "; close it first";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && use == LockUse::Look && (errno == EROFS || errno == EACCES) &&
+      ::access(dataDir.c_str(), W_OK) != 0) {
+    // A folder nobody here can write: no game can be saving in it, and looking needs no lock.
+    r.lock = std::make_unique<DataDirLock>(-1);
+    return r;
+  }
+  if (fd < 0) {
+    r.error = "cannot use the lock file " + path + ": " + std::strerror(errno);
+    return r;
+  }
+  int error = 0;
+  switch (takeLock(fd, waitMs, error)) {
+    case Held::Taken:
+    case Held::NoLocks:
+      break;
+    case Held::Busy:
+      ::close(fd);
+      r.error = busy;
+      return r;
+    case Held::Failed:
+      ::close(fd);
+      r.error = "cannot use the lock file " + path + ": " + std::strerror(error);
+      return r;
+  }
+  auto lock = std::make_unique<DataDirLock>(fd);
+  // Two folders whose stores are links to one file would each hold their own lock file: the
+  // store's own file is locked as well, whatever name it is reached by.
+  const std::string store = storePath(dataDir);
+  int storeFd = ::open(store.c_str(), O_RDONLY | O_CLOEXEC);
+  if (storeFd >= 0) {
+    switch (takeLock(storeFd, waitMs, error)) {
+      case Held::Taken:
+      case Held::NoLocks:
+        lock->holdAlso(storeFd);
+        break;
+      case Held::Busy:
+        ::close(storeFd);
+        r.error = busy + " (its progress store " + store + " is the file another copy plays on)";
+        return r;
+      case Held::Failed:
+        ::close(storeFd);
+        r.error = "cannot lock the progress store " + store + ": " + std::strerror(error);
+        return r;
+    }
+  }
+  r.lock = std::move(lock);
   return r;
 }
 

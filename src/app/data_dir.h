@@ -20,11 +20,17 @@ std::string resolveDataDir(const std::string& option, const EnvLookup& env = pro
 
 struct DataDirResult {
   std::string path;
-  std::string error;  // one line; empty on success
+  std::string error;     // one line; empty on success
+  bool missing = false;  // looking only: the folder does not exist (and holds no progress)
 };
 
-// Resolves the folder, creates it with its parents, and checks that a file can be created in it.
-DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env = processEnv());
+// What a copy of the game does with the folder: plays (and writes), or only looks.
+enum class LockUse { Write, Look };
+
+// Resolves the folder, creates it with its parents, and checks that a file can be created in it;
+// to look, only that it is a folder where it exists.
+DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env = processEnv(),
+                             LockUse use = LockUse::Write);
 
 inline constexpr char kStoreFileName[] = "progress.db";
 std::string storePath(const std::string& dataDir);
@@ -43,9 +49,11 @@ class DataDirLock {
   ~DataDirLock();
   DataDirLock(const DataDirLock&) = delete;
   DataDirLock& operator=(const DataDirLock&) = delete;
+  void holdAlso(int fd) { storeFd_ = fd; }
 
  private:
   int fd_;
+  int storeFd_ = -1;
 };
 
 inline constexpr char kLockFileName[] = "progress.lock";
@@ -55,7 +63,9 @@ struct DataDirLockResult {
   std::string error;                  // one line
 };
 
-// Takes the folder's lock, waiting up to waitMs for another copy to let go.
-DataDirLockResult lockDataDir(const std::string& dataDir, int waitMs = 0);
+// Takes the folder's lock, and the store file's own, waiting up to waitMs for another copy to
+// let go. Looking in a folder nobody can write needs no lock.
+DataDirLockResult lockDataDir(const std::string& dataDir, int waitMs = 0,
+                              LockUse use = LockUse::Write);
 
 }  // namespace app

@@ -37,19 +37,24 @@ int run(const std::vector<std::string>& args) {
       std::cout << "relic-skirmish " << RELIC_VERSION << '\n';
       return 0;
     case Mode::Store: {
-      auto dir = app::prepareDataDir(o.dataDir);
+      // Looking never changes the store, not even to repair it, nor makes its folder.
+      const bool onlyLook = !o.storeArgs.empty() && o.storeArgs[0] != "set";
+      const auto use = onlyLook ? app::LockUse::Look : app::LockUse::Write;
+      auto dir = app::prepareDataDir(o.dataDir, app::processEnv(), use);
       if (!dir.error.empty()) {
         std::cerr << "relic-skirmish: " << dir.error << '\n';
         return 1;
       }
+      if (dir.missing) {
+        eng::MemoryStore none;
+        return app::runStoreCommand(o.storeArgs, none, std::cout, std::cerr);
+      }
       // A store command waits a moment for a game that is just closing.
-      auto locked = app::lockDataDir(dir.path, 2000);
+      auto locked = app::lockDataDir(dir.path, 2000, use);
       if (!locked.lock) {
         std::cerr << "relic-skirmish: " << locked.error << '\n';
         return 1;
       }
-      // Looking never changes the store, not even to repair it.
-      const bool onlyLook = !o.storeArgs.empty() && o.storeArgs[0] != "set";
       auto opened = app::openProgressStore(dir.path, onlyLook);
       if (!opened.store) {
         std::cerr << "relic-skirmish: " << opened.error << '\n';

@@ -1,6 +1,7 @@
 #include "render/frontend.h"
 
 #include <SDL.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +223,10 @@ void Frontend::showNotice(const std::string& text, double seconds) {
 
 void Frontend::showFatalError(const std::string& text) {
   SDL_HideWindow(static_cast<SDL_Window*>(parts_->window->sdlWindow()));
+  // The dialog runs a loop of its own that never reads the quit SDL makes of these signals; with
+  // nothing left to save, a request to end ends the process as it would any other.
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
   // Where no dialog can be shown, the line on standard error is all there is.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Relic Skirmish", text.c_str(), nullptr);
 }

@@ -288,6 +288,9 @@ class SmallDisk {
     std::filesystem::resize_file(filler, size > keepBytes ? size - keepBytes : 0);
   }
   void free() { std::remove(path("filler").c_str()); }
+  bool makeReadOnly() {
+    return ::mount(nullptr, dir_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
 
  private:
   TempDir dir_;
@@ -404,6 +407,57 @@ TEST(StoreFaults, AFullDiskIsNamedAndFailsAScriptedRunThatDidNotExpectIt) {
       EXPECT_NE(readBytes(outputs.file("trace")).find("\"type\":\"store-rollback\""),
                 std::string::npos);
   }
+}
+
+// The lock: a lock file that cannot be used is named as the culprit, not the folder; two folders
+// whose stores are links to one file cannot both play on it; and a folder nobody can write is
+// looked at without one.
+TEST(StoreFaults, TheLockNamesItselfHoldsTheStoresFileAndIsNotNeededToLook) {
+  auto tool = [](const std::string& dir, const std::string& command) {
+    TempDir outputs;
+    const std::string line = std::string(RELIC_BINARY) + " store " + command + " --data-dir " +
+                             dir + " >" + outputs.file("out") + " 2>" + outputs.file("err");
+    int status = std::system(line.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          readBytes(outputs.file("out")) + readBytes(outputs.file("err")));
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& lock)> make;
+  } bad[] = {
+      {"a folder", [](const std::string& l) { std::filesystem::create_directory(l); }},
+      {"a dangling link",
+       [](const std::string& l) { std::filesystem::create_symlink("/nonexistent/lock", l); }},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string lock = dir.file(app::kLockFileName);
+    c.make(lock);
+    auto [status, text] = tool(dir.path().string(), "set Coin 1");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(text.find("cannot use the lock file " + lock), std::string::npos) << text;
+  }
+
+  TempDir a, b;
+  ASSERT_EQ(tool(a.path().string(), "set Coin 4").first, 0);
+  std::filesystem::create_symlink(a.file("progress.db"), b.file("progress.db"));
+  {
+    auto held = app::lockDataDir(a.path().string());
+    ASSERT_NE(held.lock, nullptr) << held.error;
+    auto second = app::lockDataDir(b.path().string());
+    EXPECT_EQ(second.lock, nullptr);
+    EXPECT_NE(second.error.find("another copy of the game"), std::string::npos) << second.error;
+  }
+  EXPECT_NE(app::lockDataDir(b.path().string()).lock, nullptr) << "free once the first let go";
+
+  SmallDisk disk("1m");
+  REQUIRE_SMALL_DISK(disk);
+  const std::string folder = disk.path("");
+  ASSERT_EQ(tool(folder, "set Coin 5").first, 0);
+  ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
+  EXPECT_EQ(tool(folder, "get Coin"), std::make_pair(0, std::string("5\n")));
+  EXPECT_EQ(tool(folder, "list"), std::make_pair(0, std::string("Coin 5\n")));
 }
 
 }  // namespace

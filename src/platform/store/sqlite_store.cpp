@@ -298,6 +298,14 @@ void syncFolder(const std::string& path) {
   ::close(fd);
 }
 
+bool folderWritable(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
+  return ::access(dir.c_str(), W_OK) == 0;
+}
+
 void removeWithCompanions(const std::string& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
 }
@@ -669,9 +677,24 @@ enum class OpenMode { Create, ReadOnly };
 
 Inspection openAndInspect(const std::string& path, int busyTimeoutMs, Connection& conn,
                           OpenMode mode = OpenMode::Create) {
-  const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
-                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
+                                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = path;
+  if (mode == OpenMode::ReadOnly && !exists(path + "-wal") && !folderWritable(path)) {
+    // A folder nobody can write (a read-only disk) has no room for the log's companions, and
+    // with no log there is nothing in one to miss: the file is read as it stands.
+    name = "file:";
+    for (char c : path) {
+      static const char hex[] = "0123456789ABCDEF";
+      if (c == '%' || c == '?' || c == '#')
+        name += {'%', hex[(c >> 4) & 15], hex[c & 15]};
+      else
+        name += c;
+    }
+    name += "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &conn.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return {Verdict::Failed, describe(conn.db, rc)};
   sqlite3_extended_result_codes(conn.db, 1);
   sqlite3_busy_timeout(conn.db, busyTimeoutMs);
