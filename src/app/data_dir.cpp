@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,10 +74,13 @@ DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env, Lo
   std::error_code ec;
   if (use == LockUse::Look) {
     // Looking needs a folder to read, not one to write in; a missing one holds no progress.
-    if (!fs::exists(r.path, ec))
+    struct stat st;
+    if (::stat(r.path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return fail(std::strerror(errno));
       r.missing = true;
-    else if (!fs::is_directory(r.path, ec))
+    } else if (!S_ISDIR(st.st_mode)) {
       return fail("not a folder");
+    }
     return r;
   }
   fs::create_directories(r.path, ec);
