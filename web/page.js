@@ -473,9 +473,17 @@
     return;
   }
 
+  // ?render-scale=auto|S chooses the 3D scene's drawing scale as --render-scale does (the game
+  // stops with a usage line on the console for a value it does not take); without it, auto.
+  function renderScaleArgument() {
+    var scale = new URLSearchParams(location.search).get('render-scale');
+    return scale === null ? [] : ['--render-scale', scale];
+  }
+
   window.Module = {
     canvas: document.getElementById('canvas'),
-    arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : []),
+    arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : [])
+      .concat(renderScaleArgument()),
     preRun: [mountStorage],
     print: function (line) { console.log(line); },
     printErr: function (line) { console.warn(line); },

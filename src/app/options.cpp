@@ -29,6 +29,8 @@ std::string usage() {
          "  --seed N           seed of the random generator (a seed replays a run)\n"
          "  --fullscreen       open the window full screen\n"
          "  --mute             no sound this run (the M key or the speaker button turns it on)\n"
+         "  --render-scale S   the 3D scene's drawing scale, 0.25 to 1, or auto (the default\n"
+         "                     in play; 1 in a scripted run)\n"
          "  --headless         run without a window\n"
          "  --script FILE      play a scenario script\n"
          "  --trace FILE       write the run's trace (- for standard output)\n"
@@ -93,6 +95,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--render-scale") {
+      if (!value(v)) return fail("--render-scale needs auto or a scale from 0.25 to 1");
+      float scale = 0;
+      if (v == "auto")
+        o.renderScale = kRenderScaleAuto;
+      else if (parseNumber(v, scale) && scale >= kMinRenderScale && scale <= 1)
+        o.renderScale = scale;
+      else
+        return fail("--render-scale needs auto or a scale from 0.25 to 1");
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--seed") {

@@ -6,6 +6,8 @@
 
 namespace app {
 
+inline constexpr float kRenderScaleUnset = -1, kRenderScaleAuto = 0, kMinRenderScale = 0.25f;
+
 struct Options {
   enum class Mode { Play, Script, Autoplay, Store, Help, Version };
   Mode mode = Mode::Play;
@@ -24,6 +26,9 @@ struct Options {
   std::string adAppId;  // empty: the build's default
   std::optional<bool> adTestMode;
   std::vector<std::string> storeArgs;  // after "store"
+  // The 3D scene's drawing scale: kRenderScaleAuto (the governor chooses), a fixed share of the
+  // canvas's pixels in [kMinRenderScale, 1], or kRenderScaleUnset (the run's default).
+  float renderScale = kRenderScaleUnset;
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@
 #include "app/scenario.h"
 #include "app/session.h"
 #include "app/trace.h"
+#include "data/keys.h"
 #include "render/frame_loop.h"
 #include "render/frontend.h"
 #include "render/main_loop.h"
@@ -70,6 +71,17 @@ std::optional<render::BenchFill> referenceFill(const std::string& mode) {
   if (mode == "opaque-layer") return render::BenchFill::OpaqueLayer;
   if (mode == "blended-layer") return render::BenchFill::BlendedLayer;
   return std::nullopt;
+}
+
+// The 3D scene's drawing scale for the run (0: the governor's choice): the command line's, else
+// 1 for a scripted run (its pictures repeat), else the player's stored choice, else auto.
+float renderScaleFor(const Options& options, eng::ProgressStore& store) {
+  if (options.renderScale != kRenderScaleUnset) return options.renderScale;
+  if (options.mode == Options::Mode::Script) return 1;
+  const int32_t percent = data::read(store, data::key::RenderScale);
+  // A value the game never writes (a store edited by hand) falls back to auto.
+  if (percent < kMinRenderScale * 100 || percent > 100) return kRenderScaleAuto;
+  return static_cast<float>(percent) / 100.0f;
 }
 
 int runReferenceBench(const std::string& mode, render::BenchFill fill) {
@@ -131,12 +143,17 @@ int runWindow(const Options& options) {
     return 1;
   }
   eng::Engine& engine = session->engine();
+  frontend->setRenderScale(renderScaleFor(options, session->store()));
   const int fps = options.fpsGiven || !script.setup.fps ? options.fps : *script.setup.fps;
 
   render::LoopConfig lc;
   lc.fps = fps;
   lc.paced = !timing && !render::hostPacesFrames();
   auto loop = std::make_unique<render::FrameLoop>(*frontend, engine, lc);
+  loop->needleSweeping = [] {
+    auto bar = probe::raisedBar();
+    return bar && bar->moving;
+  };
   render::BenchReport report;
   if (timing)
     loop->onFrameTimed = [&](double ms) {
@@ -245,6 +262,7 @@ int runWindow(const Options& options) {
     if (tail && report.frameMs.size() > benchTail())
       report.frameMs.erase(report.frameMs.begin(),
                            report.frameMs.end() - static_cast<std::ptrdiff_t>(benchTail()));
+    report.renderScale = frontend->renderScale();
     render::printBenchReport(tail ? "tail" : "game", report, std::cout);
     writeBenchFrames(report);
   }

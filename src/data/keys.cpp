@@ -60,6 +60,9 @@ constexpr KeyInfo kNamedKeys[] = {
            "tap calibration in ms: presses are judged this much earlier"),
     intKey(key::ReducedMotion, KeyLife::Lifetime, 0, 1,
            "1: the player turned the camera kick and the flashes off"),
+    intKey(key::RenderScale, KeyLife::Lifetime, 0, 100,
+           "the 3D scene's drawing scale the player chose: 0 as the frames allow, else 25 to 100 "
+           "percent"),
 };
 
 constexpr bool inRange(const KeyInfo& k, int32_t v) {

@@ -35,6 +35,8 @@ inline constexpr char VibrationOff[] =
 // written only by a finished calibration or its reset.
 inline constexpr char TapOffsetMs[] = "TapOffsetMs";
 inline constexpr char ReducedMotion[] = "ReducedMotion";  // 1: no camera kick, no flashes
+// The 3D scene's drawing scale: 0 = auto, else percent; written only when the player chooses.
+inline constexpr char RenderScale[] = "RenderScale";
 }  // namespace key
 
 // The calibration's range either way; a stored value beyond it is read as the limit.

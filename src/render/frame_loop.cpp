@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "render/main_loop.h"
+
 namespace render {
 
 FrameLoop::FrameLoop(Frontend& frontend, eng::Engine& engine, LoopConfig config)
@@ -45,6 +47,13 @@ void FrameLoop::drawAndPace(double frameStart) {
   frontend_.present();
   double end = wallClock();
   if (onFrameTimed) onFrameTimed((end - frameStart) * 1000.0);
+  // What the drawing scale is judged by. Where the host paces the frames (a page) the time from
+  // the frame before, which alone shows the browser's own drawing; else the frame's own time,
+  // as the wait for the next period below is this loop's choice, not a sign of load.
+  const double between = lastFrameStart_ > 0 ? frameStart - lastFrameStart_ : end - frameStart;
+  lastFrameStart_ = frameStart;
+  frontend_.frameTimed((hostPacesFrames() ? between : end - frameStart) * 1000.0,
+                       needleSweeping && needleSweeping());
   if (!config_.paced) return;
   // A limiter behind vsync: when the swap did not wait for the display, wait here.
   const double period = 1.0 / config_.fps;

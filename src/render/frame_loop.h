@@ -37,6 +37,8 @@ class FrameLoop {
   // Told after each drawn frame with the milliseconds it took (events, engine, drawing and
   // swap; not the wait for the next period).
   std::function<void(double ms)> onFrameTimed;
+  // Whether a timing bar's needle sweeps now: the drawing scale holds still while it does.
+  std::function<bool()> needleSweeping;
 
  private:
   void drawAndPace(double frameStart);
@@ -47,6 +49,7 @@ class FrameLoop {
   LoopConfig config_;
   double lastWall_;
   double nextDeadline_ = 0;
+  double lastFrameStart_ = 0;
 };
 
 }  // namespace render

@@ -11,7 +11,9 @@
 #include "render/audio.h"
 #include "render/gl.h"
 #include "render/png.h"
+#include "render/render_scale.h"
 #include "render/scene_renderer.h"
+#include "render/scene_target.h"
 #include "render/text_cache.h"
 #include "render/ui_renderer.h"
 #include "render/viewport.h"
@@ -25,6 +27,8 @@ struct Frontend::Parts {
   std::unique_ptr<Audio> audio;
   std::unique_ptr<TextCache> text;
   SceneRenderer scene;
+  SceneTarget sceneTarget;
+  ScaleGovernor governor;
   UiRenderer ui;
   AdScreen ads;
   SceneList sceneList;
@@ -78,6 +82,15 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::stri
 int Frontend::width() const { return parts_->window->drawableWidth(); }
 int Frontend::height() const { return parts_->window->drawableHeight(); }
 bool Frontend::vsync() const { return parts_->window->vsync(); }
+
+float Frontend::renderScale() const {
+  return config_.renderScale > 0 ? config_.renderScale : parts_->governor.scale();
+}
+
+void Frontend::frameTimed(double ms, bool needleSweeping) {
+  if (config_.renderScale > 0) return;
+  parts_->governor.frame(ms, needleSweeping);
+}
 
 void Frontend::press(eng::Engine& engine, float x, float y, double timestamp) {
   // From drawable pixels (origin top left) to the game's viewport; a press on the bars
@@ -204,7 +217,21 @@ void Frontend::draw(eng::Engine& engine) {
   if (!sides)
     tint = foldScreenCovers(p.uiList, static_cast<float>(v.width), static_cast<float>(v.height));
   p.ui.prepare(p.uiList);
-  p.scene.draw(p.sceneList, sides ? whole : v, tint);
+  // Below the full scale the scene goes to a smaller target first, stretched onto the window
+  // before the interface is drawn over it at full resolution; at the full scale it is drawn
+  // straight to the window, with no pass more.
+  const Viewport sceneView = sides ? whole : v;
+  const float scale = renderScale();
+  if (scale < 1 && p.sceneTarget.begin(scaledSize(sceneView.width, scale),
+                                       scaledSize(sceneView.height, scale))) {
+    p.scene.draw(p.sceneList,
+                 {0, 0, scaledSize(sceneView.width, scale), scaledSize(sceneView.height, scale)},
+                 tint);
+    p.sceneTarget.end(sceneView);
+  } else {
+    if (scale >= 1) p.sceneTarget.release();
+    p.scene.draw(p.sceneList, sceneView, tint);
+  }
   if (sides) {
     p.sideList.clear();
     for (const Band& b : sideBands(v, whole.width, whole.height))

@@ -21,6 +21,9 @@ struct FrontendConfig {
   // Hiding the window pauses it too (a page's tab sent to the background, which need not
   // take the focus away first).
   bool pauseWhenHidden = false;
+  // The 3D scene's drawing scale: a fixed share of the canvas's pixels in each direction, or 0
+  // for the governor's choice (see render_scale.h). The interface is always at full resolution.
+  float renderScale = 1;
 };
 
 class Frontend {
@@ -57,6 +60,13 @@ class Frontend {
   // Presses taken from the player so far (a touch is one, never also a mouse click).
   long presses() const { return presses_; }
   bool vsync() const;
+  // A fixed scale, or 0: the governor's choice from now on.
+  void setRenderScale(float scale) { config_.renderScale = scale; }
+  // The scale the next frame's scene is drawn at.
+  float renderScale() const;
+  // Tells the governor (when the scale is its choice) how long a frame took and whether a
+  // timing bar's needle was sweeping during it.
+  void frameTimed(double ms, bool needleSweeping);
   int width() const;
   int height() const;
 

@@ -75,7 +75,7 @@ void printBenchReport(const std::string& name, const BenchReport& report, std::o
   getrusage(RUSAGE_SELF, &usage);
   out << "bench " << name << " first_frame_epoch_ns=" << report.firstFrameEpochNs
       << " frames=" << sorted.size() << " median_ms=" << median << " p99_ms=" << p99
-      << " peak_kb=" << usage.ru_maxrss << '\n';
+      << " peak_kb=" << usage.ru_maxrss << " scale=" << report.renderScale << '\n';
 }
 
 }  // namespace render

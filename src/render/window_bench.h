@@ -11,6 +11,7 @@ namespace render {
 struct BenchReport {
   long long firstFrameEpochNs = 0;  // wall clock (since the epoch) after the first swap
   std::vector<double> frameMs;
+  float renderScale = 1;  // the 3D scene's drawing scale at the end of the run
   // Records a finished frame.
   void frame(double ms);
 };
@@ -29,7 +30,7 @@ enum class BenchFill {
 bool runReferenceWindow(int frames, BenchFill fill, BenchReport& report, std::string& error);
 
 // One line: "bench NAME first_frame_epoch_ns=... frames=... median_ms=... p99_ms=...
-// peak_kb=...".
+// peak_kb=... scale=...".
 void printBenchReport(const std::string& name, const BenchReport& report, std::ostream& out);
 
 }  // namespace render

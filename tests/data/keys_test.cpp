@@ -38,6 +38,7 @@ const std::vector<ExpectedKey> kNamed = {
     {"VibrationOff", StoreKind::Int, KeyLife::Lifetime},
     {"TapOffsetMs", StoreKind::Int, KeyLife::Lifetime},
     {"ReducedMotion", StoreKind::Int, KeyLife::Lifetime},
+    {"RenderScale", StoreKind::Int, KeyLife::Lifetime},
 };
 
 TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
@@ -45,7 +46,7 @@ TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
   for (const data::Weapon& w : data::allWeapons())
     expected.push_back({w.name, StoreKind::String, KeyLife::Lifetime});
   auto all = data::allKeys();
-  ASSERT_EQ(all.size(), 54u);
+  ASSERT_EQ(all.size(), 55u);
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(all[i].name, expected[i].name);

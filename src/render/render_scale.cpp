@@ -1,0 +1,41 @@
+#include "render/render_scale.h"
+
+#include <algorithm>
+
+namespace render {
+
+namespace {
+// The value `share` of the frames lie at or under (nearest rank).
+double quantile(std::vector<double> v, double share) {
+  size_t k = static_cast<size_t>(share * static_cast<double>(v.size()));
+  k = std::min(k, v.size() - 1);
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k];
+}
+}  // namespace
+
+bool ScaleGovernor::frame(double ms, bool needleSweeping) {
+  recent_.push_back(ms);
+  if (recent_.size() > kUpFrames) recent_.erase(recent_.begin());
+  sinceStepMs_ += ms;
+  if (sinceStepMs_ < kStepGapMs) return false;
+  if (needleSweeping) {
+    const size_t n = recent_.size();
+    bool stalled = n >= 3 && std::all_of(recent_.end() - 3, recent_.end(),
+                                         [](double f) { return f > kStallMs; });
+    if (!stalled) return false;
+  }
+  size_t next = step_;
+  if (step_ + 1 < kScaleSteps.size() && recent_.size() >= kDownFrames &&
+      quantile({recent_.end() - kDownFrames, recent_.end()}, 0.5) > kDownOverMs)
+    next = step_ + 1;
+  else if (step_ > 0 && recent_.size() >= kUpFrames && quantile(recent_, 0.9) < kUpUnderMs)
+    next = step_ - 1;
+  if (next == step_) return false;
+  step_ = next;
+  recent_.clear();
+  sinceStepMs_ = 0;
+  return true;
+}
+
+}  // namespace render
