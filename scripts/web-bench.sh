@@ -2,7 +2,8 @@
 # The browser build's figures for the README: sizes (and gzipped), navigation to the first
 # drawn frame and the duel's frame times in headless Chromium on software WebGL 2, beside the
 # native window's duel under Xvfb with Mesa's software renderer on the same machine. Both draw
-# 720 x 1280 pixels. Needs build-web/ (scripts/web.sh) and build/relic-skirmish.
+# 720 x 1280 pixels. Then the duel on a phone's screen, pinned to one core and to two, with the
+# drawing scale chosen by the game and fixed at 1. Needs build-web/ (scripts/web.sh) and build/relic-skirmish.
 #   scripts/web-bench.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,16 @@ runs=${1:-3}
 [ -x build/relic-skirmish ] || { echo "web-bench: no native binary in build/" >&2; exit 1; }
 (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 web=$(node tests/browser/web_bench.mjs build-web "$runs")
+# A phone whose GPU the browser refuses: the duel at 412 x 915 points and a pixel ratio of 2 in
+# software WebGL, the browser (and all it starts) held to one core and to two, the drawing scale
+# the game's choice and fixed at 1. The last cores, which a machine's other work reaches last.
+last=$(($(nproc) - 1))
+phone=()
+for cpus in "$last" "$((last - 1)),$last"; do
+  for scale in auto 1; do
+    phone+=("$(taskset -c "$cpus" node tests/browser/web_bench.mjs build-web "$runs" "$scale" | sed "s/^{/{\"cpus\":\"$cpus\",/")")
+  done
+done
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -28,7 +39,7 @@ native_median=$(field median_ms) native_p99=$(field p99_ms)
 native_first=$(sed -n 's/.*first_frame_epoch_ns=\([0-9]*\):\([0-9]*\).*/\1 \2/p' "$dir/native.txt" |
   awk '{ print ($2 - $1) / 1e6 }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 
-WEB="$web" NATIVE_FIRST="$native_first" LOAD="$(cut -d' ' -f1-3 /proc/loadavg)" NATIVE_MEDIAN="$native_median" NATIVE_P99="$native_p99" RUNS="$runs" node -e '
+PHONE="$(printf '%s\n' "${phone[@]}")" WEB="$web" NATIVE_FIRST="$native_first" LOAD="$(cut -d' ' -f1-3 /proc/loadavg)" NATIVE_MEDIAN="$native_median" NATIVE_P99="$native_p99" RUNS="$runs" node -e '
 const w = JSON.parse(process.env.WEB);
 const kb = (b) => (b / 1024).toFixed(0) + " KB";
 const mb = (b) => (b / 1048576).toFixed(2) + " MB";
@@ -42,4 +53,11 @@ console.log(`| duel frame, median (browser: time between frames) | ${w.intervalM
 console.log(`| duel frame, 99th percentile | ${w.intervalP99Ms.toFixed(1)} ms | ${Number(process.env.NATIVE_P99).toFixed(1)} ms |`);
 console.log(`| duel frame work in the program, median / p99 | ${w.workMedianMs.toFixed(1)} / ${w.workP99Ms.toFixed(1)} ms | |`);
 console.log(`(${w.duelFrames} browser duel frames; load average ${process.env.LOAD} on ${require("os").cpus().length} cores)`);
+console.log("\nThe duel on a phone, 412 x 915 at pixel ratio 2, time between frames (taskset)");
+console.log("| cores | drawing scale | median | p99 | scale at the end | frames |\n|---|---|---|---|---|---|");
+for (const line of process.env.PHONE.split("\n").filter(Boolean)) {
+  const p = JSON.parse(line);
+  const cores = p.cpus.split(",").length;
+  console.log(`| ${cores} (${p.cpus}) | ${p.scale} | ${p.intervalMedianMs.toFixed(1)} ms | ${p.intervalP99Ms.toFixed(1)} ms | ${p.endScales.join(", ")} | ${p.duelFrames} |`);
+}
 '

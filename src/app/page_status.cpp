@@ -108,6 +108,7 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
   eng::Json j;
   j["frames"] = s.frames;
   j["presses"] = s.frontend ? s.frontend->presses() : 0;
+  j["renderScale"] = s.frontend ? s.frontend->renderScale() : 1;
   eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
   j["scene"] = scene ? scene->name() : "";
   if (s.engine) {

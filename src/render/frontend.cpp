@@ -71,7 +71,7 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::stri
   Parts& p = *f->parts_;
   p.text = TextCache::open(FontPaths{}, error);
   if (!p.text) return nullptr;
-  if (!p.scene.init(error) || !p.ui.init(error)) return nullptr;
+  if (!p.scene.init(error) || !p.ui.init(error) || !p.sceneTarget.init(error)) return nullptr;
   TextCache* cache = p.text.get();
   p.measure = [cache](const std::string& s, int px, bool bold, int& w, int& h) {
     cache->measure(s, px, bold, w, h);

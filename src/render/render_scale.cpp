@@ -26,11 +26,20 @@ bool ScaleGovernor::frame(double ms, bool needleSweeping) {
     if (!stalled) return false;
   }
   size_t next = step_;
-  if (step_ + 1 < kScaleSteps.size() && recent_.size() >= kDownFrames &&
-      quantile({recent_.end() - kDownFrames, recent_.end()}, 0.5) > kDownOverMs)
+  const bool judged = recent_.size() >= kDownFrames;
+  const double median = judged ? quantile({recent_.end() - kDownFrames, recent_.end()}, 0.5) : 0;
+  if (trial_ && judged) {
+    trial_ = false;
+    if (median > trialBeforeMs_ * kGainNeeded) floor_ = next = step_ - 1;
+  }
+  if (next == step_ && step_ < floor_ && judged && median > kDownOverMs) {
     next = step_ + 1;
-  else if (step_ > 0 && recent_.size() >= kUpFrames && quantile(recent_, 0.9) < kUpUnderMs)
+    trial_ = true;
+    trialBeforeMs_ = median;
+  } else if (next == step_ && step_ > 0 && recent_.size() >= kUpFrames &&
+             quantile(recent_, 0.9) < kUpUnderMs) {
     next = step_ - 1;
+  }
   if (next == step_) return false;
   step_ = next;
   recent_.clear();

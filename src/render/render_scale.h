@@ -19,6 +19,11 @@ class ScaleGovernor {
   // The least time between two steps, and what counts as a stall that may step down even while
   // a needle sweeps (each of the last three frames over it).
   static constexpr double kStepGapMs = 1000, kStallMs = 50;
+  // A step down must take this much off the median frame, or it is taken back and no smaller
+  // scale is tried again: where the stretch onto the window costs as much as the pixels it saves
+  // (a software renderer samples the stretched scene at several nanoseconds a pixel), or the
+  // frame is not held up by drawing at all, a smaller scale only blurs the picture.
+  static constexpr double kGainNeeded = 0.9;
 
   // Takes one frame: how long it took, and whether a timing bar's needle was sweeping (a change
   // of sharpness then would catch the player's eye just when it must follow the needle). True
@@ -33,6 +38,11 @@ class ScaleGovernor {
   std::vector<double> recent_;
   double sinceStepMs_ = kStepGapMs;
   size_t step_ = 0;
+  // The smallest scale still worth trying.
+  size_t floor_ = kScaleSteps.size() - 1;
+  // After a step down, until it is judged: the median frame that led to it.
+  bool trial_ = false;
+  double trialBeforeMs_ = 0;
 };
 
 }  // namespace render

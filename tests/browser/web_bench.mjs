@@ -1,7 +1,10 @@
 // Figures of the browser build in headless Chromium on software WebGL 2: file sizes (and
 // gzipped), navigation to the first drawn frame, and the frames of a duel (the game's own
 // frame work, and the time between frames the player sees). Prints one JSON object.
-//   node tests/browser/web_bench.mjs BUILD_WEB_DIR [RUNS]
+//   node tests/browser/web_bench.mjs BUILD_WEB_DIR [RUNS] [SCALE]
+// With SCALE (auto or a drawing scale) only the duel's time between frames is measured, on a
+// phone's screen (412 x 915 points at a pixel ratio of 2) with the page's ?render-scale=SCALE,
+// and the drawing scale the game ended on.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -11,6 +14,7 @@ import {
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const runs = Number(process.argv[3] || 3);
+const phoneScale = process.argv[4];
 const median = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : 0;
@@ -28,14 +32,16 @@ for (const f of ['relic-skirmish.wasm', 'relic-skirmish.js', 'relic-skirmish.dat
 }
 
 const server = await serve(buildDir);
-const firstFrames = [], work = [], interval = [];
+const firstFrames = [], work = [], interval = [], scales = [];
 for (let run = 0; run < runs; run++) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-bench-'));
   const browser = await launch(profile);
   const page = await phonePage(browser);
-  // The native window's drawing size, 720 x 1280 pixels, so both draw the same number.
-  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  const s = await started(page, server.url);
+  // The native window's drawing size, 720 x 1280 pixels, so both draw the same number; or the
+  // phone's own.
+  if (!phoneScale)
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const s = await started(page, server.url + (phoneScale ? `?render-scale=${phoneScale}` : ''));
   firstFrames.push(s.firstFrameMs);
   // Two levels (four enemies), each bar left to sweep for two seconds before the tap.
   for (let level = 0; level < 2; level++) {
@@ -50,6 +56,7 @@ for (let run = 0; run < runs; run++) {
     await playToWin(page, 120, 2, 100);
   }
   const times = await page.evaluate(() => window.relicTakeFrameTimes());
+  scales.push((await page.evaluate(() => window.relicStatus())).renderScale);
   work.push(...times.work);
   interval.push(...times.interval);
   await browser.close();
@@ -57,6 +64,13 @@ for (let run = 0; run < runs; run++) {
 }
 await server.stop();
 
+if (phoneScale) {
+  console.log(JSON.stringify({
+    scale: phoneScale, endScales: scales, duelFrames: interval.length,
+    intervalMedianMs: median(interval), intervalP99Ms: p99(interval),
+  }));
+  process.exit(0);
+}
 console.log(JSON.stringify({
   sizes,
   firstFrameMs: median(firstFrames),

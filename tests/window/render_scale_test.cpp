@@ -34,27 +34,34 @@ TEST(ScaleGovernor, StepsOverFrameTimeSeries) {
       {"steady fast", 600, fillBound(2, 6), never, {}},
       // 30 ms at 1, 23.3 at 0.85, 17.8 at 0.7: two steps, a second apart, then it holds.
       {"steady slow", 900, fillBound(6, 24), never, {{60, 0.85f}, {120, 0.7f}}},
-      // Too slow at every scale: it goes to the last one and stays.
-      {"slow at any scale", 600, fillBound(30, 0), never, {{60, 0.85f}, {120, 0.7f}, {180, 0.5f}}},
+      // Slow whatever the scale (not held up by drawing, or a stretch that costs what it saves):
+      // the step that does not pay is taken back, and never tried again.
+      {"slow at any scale", 900, fillBound(30, 0), never, {{60, 0.85f}, {120, 1.0f}}},
+      // A scale that pays, then one that does not: it stays at the last that paid.
+      {"pays down to 0.85",
+       900,
+       [](int, float s) { return s < 0.8f ? 25.0 : 6 + 24 * s * s; },
+       never,
+       {{60, 0.85f}, {120, 0.7f}, {180, 0.85f}}},
       // A stall of a few frames (a scene load) moves nothing.
       {"one spike",
        600,
        [](int i, float) { return i >= 300 && i < 304 ? 250.0 : 16.7; },
        never,
        {}},
-      // The scene's cost grows by 1 ms every 20 frames: the median of the last 60 (the 31st
-      // fastest, the frame 29 back) passes 18 ms once that frame is the 221st, and each cheaper
-      // scale holds until the cost catches up with it again.
+      // The scene's cost grows by 1 ms a second: the median of the last 60 (the 31st fastest,
+      // the frame 29 back) passes 18 ms once that frame is the 661st, and each cheaper scale
+      // holds until the cost catches up with it again.
       {"slow ramp",
-       600,
-       [](int i, float s) { return 8 + (i / 20) * s * s; },
+       2400,
+       [](int i, float s) { return 8 + (i / 60) * s * s; },
        never,
-       {{250, 0.85f}, {310, 0.7f}, {450, 0.5f}}},
+       {{690, 0.85f}, {870, 0.7f}, {1290, 0.5f}}},
       // Slow for a while, then fast: down to the last step, then back up once nine in ten of the
       // last 180 frames are fast, and again after 180 more each.
       {"load passes",
        1200,
-       [](int i, float) { return i < 300 ? 30.0 : 6.0; },
+       [](int i, float s) { return i < 300 ? 10 + 24 * s * s : 6.0; },
        never,
        {{60, 0.85f}, {120, 0.7f}, {180, 0.5f}, {463, 0.7f}, {643, 0.85f}, {823, 1.0f}}},
       // Slow while a needle sweeps: no step until the bar is gone.
