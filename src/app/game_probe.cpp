@@ -2,6 +2,7 @@
 
 #include "battle/game_handler.h"
 #include "battle/judgement.h"
+#include "battle/practice_yard.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
 #include "platform/ui/ui.h"
@@ -39,7 +40,26 @@ std::optional<BarView> raisedBar(bool attack) {
   return v;
 }
 
+std::optional<BarView> practiceBar() {
+  PracticeYard* y = PracticeYard::current;
+  if (!y || !y->isOpen() || !y->bar() || !y->bar()->activeInHierarchy()) return std::nullopt;
+  BarView v;
+  v.attack = !y->defence();
+  v.index = y->barIndex();
+  int needle = v.attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
+  v.needleX = y->bar()->child(needle).get<eng::RectTransform>()->anchoredPosition().x;
+  v.moving = y->barMoving();
+  const battle::BarWindows& w =
+      v.attack ? battle::attackWindows(v.index) : battle::defenceWindows(v.index);
+  v.rightMin = w.right.lo.value;
+  v.rightMax = w.right.hi.value;
+  v.perfectMin = w.perfect.lo.value;
+  v.perfectMax = w.perfect.hi.value;
+  return v;
+}
+
 std::optional<BarView> raisedBar() {
+  if (auto bar = practiceBar()) return bar;
   if (auto bar = raisedBar(true)) return bar;
   return raisedBar(false);
 }

@@ -22,7 +22,9 @@ namespace probe {
 // The bar of the duel's current mode (an attack bar in mode "Attack", a defence bar in mode
 // "Defence"), if it is raised.
 std::optional<BarView> raisedBar(bool attack);
+// The practice yard's bar while the yard is open, else the duel's.
 std::optional<BarView> raisedBar();
+std::optional<BarView> practiceBar();
 std::optional<std::string> mode();
 std::optional<std::string> action();
 // The running flag of the level; empty outside the gameplay scene.

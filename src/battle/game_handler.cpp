@@ -103,14 +103,14 @@ void GameHandler::SetCombat() {
   mode = "Attack";
   int n = Random::range(0, 3);
   RandomAttacK_Defecne_bar_Number = n;
-  raiseBar(*UIAttackBar[n], 0.0f, 1.8f, 2.2f);
+  raiseBar(*UIAttackBar[n], 0.0f, battle::kAttackSpeedNormal, battle::kAttackSpeedHard);
 }
 
 void GameHandler::SwitchCombatToDefence() {
   mode = "Defence";
   int n = Random::range(0, 3);
   RandomAttacK_Defecne_bar_Number = n;
-  raiseBar(*UIDefenceBar[n], 0.5f, 2.5f, 2.8f);
+  raiseBar(*UIDefenceBar[n], 0.5f, battle::kDefenceSpeedNormal, battle::kDefenceSpeedHard);
 }
 
 void GameHandler::update() {

@@ -108,6 +108,19 @@ inline constexpr Color kPhoneBody = kSpeaker;
 inline constexpr Color kPhoneScreen = withAlpha(kMutePlate, 1);
 inline constexpr Color kVibrationCross = kMutedCross;
 
+// The practice yard: its option buttons, chosen and not; its strip of taps and the strip's
+// centre line; and the training dummy (straw on a post, a sackcloth head, a painted target).
+inline constexpr Color kPracticeOptionOn{0.95f, 0.55f, 0.15f, 1};
+inline constexpr Color kPracticeOptionOff{0.26f, 0.21f, 0.36f, 1};
+inline constexpr Color kPracticeStrip{0.08f, 0.06f, 0.1f, 0.85f};
+inline constexpr Color kPracticeStripCentre = kBarPerfect;
+inline constexpr Color kPracticeStripTick{0.45f, 0.42f, 0.5f, 1};
+namespace dummy {
+inline constexpr Color kPost{0.42f, 0.28f, 0.16f, 1}, kStraw{0.86f, 0.74f, 0.42f, 1},
+    kSack{0.72f, 0.6f, 0.42f, 1}, kRope{0.5f, 0.36f, 0.2f, 1}, kTarget{0.8f, 0.18f, 0.14f, 1},
+    kTargetRing{0.95f, 0.92f, 0.85f, 1}, kBase{0.32f, 0.3f, 0.3f, 1};
+}  // namespace dummy
+
 // The weapon room's screen.
 inline constexpr Color kTabOn{0.95f, 0.55f, 0.15f, 1};
 inline constexpr Color kTabOff{0.26f, 0.21f, 0.36f, 1};

@@ -9,6 +9,7 @@
 #include "scenes/duel_presentation.h"
 #include "scenes/mode_row.h"
 #include "scenes/mute_button.h"
+#include "scenes/practice_yard.h"
 #include "scenes/screen_effects.h"
 #include "scenes/shop.h"
 #include "scenes/vibration_button.h"
@@ -62,10 +63,12 @@ SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& na
 
 }  // namespace
 
-SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index) {
+SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index,
+                            const std::string& prefix) {
   const battle::BarWindows& w =
       attack ? battle::attackWindows(index) : battle::defenceWindows(index);
-  std::string name = std::string(attack ? "AttackBar" : "DefenceBar") + std::to_string(index);
+  std::string name =
+      prefix + std::string(attack ? "AttackBar" : "DefenceBar") + std::to_string(index);
   SceneObject& bar =
       rect(s, &canvas, name, {0.5f, 0.5f}, {0, kTimingBarY}, {kBarWidth, kBarHeight});
   // Children 0 to 6 (and 7 on a defence bar) are the bar's look, then the needle; the marks and
@@ -175,6 +178,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // Tagged with the pre-run menu, so it goes the moment the run starts.
   muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
   vibrationButton(s, start, {0, 1}, {150, -62}).setTag("menu");
+  // Goes with the pre-run menu: once the run starts there is no practice.
+  practiceButton(s, start, {1, 0}, {-150, 230}).setTag("menu");
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), pal::kLevelPlate);
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);
@@ -322,6 +327,9 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   show.sparks = &ps;
   show.fadeWith = {{&title.child(0), title.get<eng::Image>()},
                    {&startButton.child(0), startButton.get<eng::Image>()}};
+
+  // Last, so that it lies over everything while it is open.
+  buildPracticeYard(s, canvas, {&start, &menu, &display, &coins});
   return canvas;
 }
 

@@ -25,5 +25,7 @@ inline constexpr float kModeRowY = -430;
 // attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
 // The bar's headline (ATTACK!, DEFEND!), a child of every bar before its needle.
 inline constexpr int kBarHeadlineChild = 6;
-SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index);
+// Named "AttackBar0" to "DefenceBar2" after a prefix.
+SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index,
+                            const std::string& prefix = "");
 }  // namespace scenes
