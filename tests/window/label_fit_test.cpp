@@ -37,8 +37,10 @@ class LabelFit : public ::testing::Test {
     render::UiList list;
     render::collectUi(scene, screen, measure, list);
     std::function<void(eng::SceneObject&)> walk = [&](eng::SceneObject& o) {
-      if (!o.activeInHierarchy()) return;
-      if (o.get<eng::Button>() && o.get<eng::RectTransform>()) checkButton(o, list, seen);
+      // A piece kept active but not drawn (the start panel under the practice yard) is not seen.
+      const auto* r = o.get<eng::RectTransform>();
+      if (!o.activeInHierarchy() || (r && r->drawAlpha <= 0)) return;
+      if (o.get<eng::Button>() && r) checkButton(o, list, seen);
       for (eng::Transform* c : o.transform().children()) walk(c->object());
     };
     for (eng::SceneObject* root : scene.roots()) walk(*root);
@@ -85,6 +87,12 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
   std::vector<std::string> seen;
   // The start panel and the pre-run menu as the level starts.
   checkButtons(game, seen);
+  // The practice yard over it, with every option's longer label shown.
+  ASSERT_TRUE(f.run("click PracticeButton\nclick PracticeShieldButton"));
+  checkButtons(game, seen);
+  ASSERT_TRUE(f.run("click PracticeShieldButton"));
+  checkButtons(game, seen);
+  ASSERT_TRUE(f.run("click PracticeCloseButton"));
   // Every panel at once, in its shown place: their buttons do not overlap one another's.
   f.ui().UiElemets[0]->setActive(true);
   f.ui().UiElemets[1]->setActive(true);
@@ -110,7 +118,10 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
   for (const char* expected :
        {"StartButton:TAP TO FIGHT", "WeaponRoomButton:WEAPONS", "RetryButton:RETRY",
         "NextLevelButton:NEXT LEVEL", "CloseShopButton:CONTINUE", "MainMenuButton:TO BATTLE!",
-        "Hammer_Btn:HAMMERS", "Special_Btn:SPECIAL"})
+        "Hammer_Btn:HAMMERS", "Special_Btn:SPECIAL", "PracticeButton:PRACTICE",
+        "PracticeCloseButton:BACK", "PracticeDefenceButton:DEFENCE",
+        "PracticeShieldButton:SHIELD ON", "PracticeShieldButton:SHIELD OFF",
+        "PracticeNormalButton:NORMAL"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
 }
 
@@ -163,6 +174,12 @@ TEST_F(TallPhones, TheStartAndWinPanelsAndTheWeaponRoomKeepTheirRowsOnScreen) {
     SCOPED_TRACE("start panel " + std::to_string(w) + "x" + std::to_string(h));
     checkInside(f.scene(), "UiCanvas", w, h);
   }
+  ASSERT_TRUE(f.run("click PracticeButton\ntap perfect 5"));
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE("practice yard " + std::to_string(w) + "x" + std::to_string(h));
+    checkInside(f.scene(), "UiCanvas", w, h);
+  }
+  ASSERT_TRUE(f.run("click PracticeCloseButton"));
   // The win panel sets its own match (0.22): its level row and buttons fit as well.
   ASSERT_TRUE(
       f.run("click StartButton\nwait-for stopped 10\nwait-for attack-bar 5\ntap right\n"
