@@ -201,7 +201,8 @@ void PracticeYard::update() {
   double now = time().realTime();
   if (retireAt_ >= 0 && now >= retireAt_) retire();
   if (raiseAt_ >= 0 && now >= raiseAt_) raise();
-  if (!input().pressed() || EventSystem::current().selected()) return;
+  // A press on any of the yard's buttons, even one that is not interactable, is no tap.
+  if (!input().pressed() || EventSystem::current().pressHitButton()) return;
   if (barMoving()) judgeTap();
 }
 
@@ -261,7 +262,7 @@ void PracticeYard::showTap(const Tap& tap) {
           .realtime();
       cue(Cue::ShieldBreak, 1.0f, at);
     } else {
-      what = "Green hits the shield: only gold breaks it";
+      what = "Blocked: only gold breaks the shield";
       cue(Cue::Clash, 0.8f, at);
     }
   } else {

@@ -174,12 +174,10 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110},
                                     "TAP TO FIGHT", pal::kButtonGo);
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
-  buildModeRow(s, start);
+  practiceButton(s, buildModeRow(s, start));
   // Tagged with the pre-run menu, so it goes the moment the run starts.
   muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
   vibrationButton(s, start, {0, 1}, {150, -62}).setTag("menu");
-  // Goes with the pre-run menu: once the run starts there is no practice.
-  practiceButton(s, start, {1, 0}, {-150, 230}).setTag("menu");
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), pal::kLevelPlate);
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);

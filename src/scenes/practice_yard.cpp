@@ -2,6 +2,7 @@
 
 #include "battle/practice_yard.h"
 #include "scenes/gameplay_ui.h"
+#include "scenes/mode_row.h"
 
 namespace scenes {
 
@@ -146,9 +147,8 @@ PracticeYard& buildPracticeYard(eng::Scene& s, SceneObject& canvas,
   return yard;
 }
 
-SceneObject& practiceButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 pos) {
-  SceneObject& b = button(s, &parent, "PracticeButton", anchor, pos, {240, 90}, "PRACTICE",
-                          pal::kButtonSecondary);
+SceneObject& practiceButton(eng::Scene& s, SceneObject& modeRow) {
+  SceneObject& b = addModeButton(s, modeRow, "PracticeButton", "PRACTICE");
   b.get<eng::Button>()->addListener([] {
     if (PracticeYard::current) PracticeYard::current->Open();
   });

@@ -13,6 +13,7 @@ namespace scenes {
 // of (drawn again as they were when it closes).
 PracticeYard& buildPracticeYard(eng::Scene& s, SceneObject& canvas,
                                 std::vector<SceneObject*> hideWhileOpen);
-// The PRACTICE button, under parent; it opens the scene's yard.
-SceneObject& practiceButton(eng::Scene& s, SceneObject& parent, Vec2 anchor, Vec2 pos);
+// The PRACTICE button in the start panel's row of modes (which goes with the pre-run menu when
+// the run starts); it opens the scene's yard.
+SceneObject& practiceButton(eng::Scene& s, SceneObject& modeRow);
 }  // namespace scenes
