@@ -48,6 +48,9 @@ std::optional<BarView> practiceBar() {
   v.index = y->barIndex();
   int needle = v.attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
   v.needleX = y->bar()->child(needle).get<eng::RectTransform>()->anchoredPosition().x;
+  // Between frames the clock stands where the needle took its last pose.
+  double now = eng::time().realTime();
+  v.judgedX = y->judgedNeedle(now, now).x;
   v.moving = y->barMoving();
   const battle::BarWindows& w =
       v.attack ? battle::attackWindows(v.index) : battle::defenceWindows(v.index);

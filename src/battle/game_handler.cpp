@@ -6,6 +6,7 @@
 #include "battle/character_handler.h"
 #include "battle/enemy_handler.h"
 #include "battle/judgement.h"
+#include "battle/needle.h"
 #include "data/keys.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
@@ -142,22 +143,9 @@ double GameHandler::tapOffsetSeconds() {
 
 float GameHandler::judgedNeedleX(SceneObject& bar, int needleChild, double pressTime,
                                  double poseTime) const {
-  SceneObject& needle = bar.child(needleChild);
-  float x = needle.get<RectTransform>()->anchoredPosition().x;
-  // A press reported between frames is judged where the needle stood at that instant, not
-  // where the next frame finds it.
-  auto* anim = bar.get<AnimationController>();
-  if (anim && anim->isActiveAndEnabled()) {
-    double sinceLastPose = poseTime - (pressTime - tapOffsetSeconds());
-    if (std::abs(sinceLastPose) > 1e-9) {
-      float scaled = static_cast<float>(sinceLastPose) * time().timeScale();
-      // Appended rather than "#" + to_string(...): GCC 12 at -O3 reports a false overlap
-      // (-Wrestrict) when a one-letter literal is inserted in front of a temporary string.
-      x = anim->sampleCurrent(std::string("#").append(std::to_string(needleChild)),
-                              AnimProperty::AnchoredX, scaled, barRiseTime_);
-    }
-  }
-  return x;
+  return battle::judgedNeedle(bar, needleChild, pressTime, poseTime, barRiseTime_,
+                              tapOffsetSeconds())
+      .x;
 }
 
 float GameHandler::needleX(SceneObject& bar, int needleChild) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/game_handler.h"
+#include "battle/needle.h"
 #include "data/palette.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
@@ -62,6 +63,12 @@ void PracticeYard::start() {
 
 void PracticeYard::onDestroy() {
   if (current == this) current = nullptr;
+}
+
+battle::JudgedNeedle PracticeYard::judgedNeedle(double pressTime, double poseTime) const {
+  int needleChild = defence_ ? battle::kDefenceNeedleChild : battle::kAttackNeedleChild;
+  return battle::judgedNeedle(*bar_, needleChild, pressTime, poseTime, riseClip_,
+                              GameHandler::tapOffsetSeconds());
 }
 
 bool PracticeYard::barMoving() const {
@@ -208,18 +215,14 @@ void PracticeYard::update() {
 
 void PracticeYard::judgeTap() {
   bool attack = !defence_;
-  int needleChild = attack ? battle::kAttackNeedleChild : battle::kDefenceNeedleChild;
   auto* anim = bar_->get<AnimationController>();
-  // The needle last took its pose at the end of the previous frame; the press came since. The
-  // judged instant is the press's own, as in the duel, and never before the bar rose.
-  double poseTime = time().realTime() - time().unscaledDeltaTime();
-  double judgedAt = input().timestamp();
-  double clipPerSecond = static_cast<double>(anim->speed) * time().timeScale();
-  double clip = std::max(riseClip_, anim->stateTime() - (poseTime - judgedAt) * clipPerSecond);
-  float secondsAgo = static_cast<float>((anim->stateTime() - clip) /
-                                        std::max(1e-9, static_cast<double>(anim->speed)));
-  float x = anim->sampleCurrent(std::string("#").append(std::to_string(needleChild)),
-                                AnimProperty::AnchoredX, secondsAgo);
+  // The same instant the duel judges: the press's own, less the player's calibration, never
+  // before the bar rose.
+  battle::JudgedNeedle j =
+      judgedNeedle(input().timestamp(), time().realTime() - time().unscaledDeltaTime());
+  float x = j.x;
+  double clip = j.clip;
+  double clipPerSecond = static_cast<double>(std::max(0.0f, anim->speed)) * time().timeScale();
   const battle::BarWindows& w =
       attack ? battle::attackWindows(index_) : battle::defenceWindows(index_);
   Tap tap;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/judgement.h"
+#include "battle/needle.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 
@@ -68,6 +69,9 @@ class PracticeYard : public eng::Behaviour {
   eng::SceneObject* bar() const { return bar_; }
   int barIndex() const { return index_; }
   bool barMoving() const;
+  // Where a press at pressTime would be judged on the bar up now (which must be there), its
+  // needle posed last at poseTime: as the duel judges, calibration included.
+  battle::JudgedNeedle judgedNeedle(double pressTime, double poseTime) const;
   const std::deque<Tap>& taps() const { return taps_; }
   int gold() const { return gold_; }
   int green() const { return green_; }

@@ -52,6 +52,8 @@ std::string readout() { return yard().readout->text; }
 
 }  // namespace
 
+// With a calibration the judged instant is the press less the offset, and the readout is
+// measured from there: a player whose screen is 40 ms late and who taps 40 ms late reads 0.
 TEST(Practice, ReadoutIsThePressLessTheGoldCentreToTheMs) {
   GameFixture f;
   f.boot();
@@ -63,25 +65,30 @@ TEST(Practice, ReadoutIsThePressLessTheGoldCentreToTheMs) {
       {"PracticeNormalButton", PracticeYard::Tier::Normal},
       {"PracticeHardButton", PracticeYard::Tier::Hard}};
   std::vector<int> all;
-  for (const char* kind : {"PracticeAttackButton", "PracticeDefenceButton"})
-    for (auto [button, tier] : tiers) {
-      ASSERT_TRUE(f.run(std::string("click ") + kind + "\nclick " + button));
-      ASSERT_EQ(yard().tier(), tier);
-      for (int ms : presses) {
-        SCOPED_TRACE(std::string(kind) + " " + button + " " + std::to_string(ms) + " ms");
-        ASSERT_TRUE(f.until([] { return yard().barMoving(); }, 5));
-        auto* anim = yard().bar()->get<eng::AnimationController>();
-        EXPECT_FLOAT_EQ(anim->speed,
-                        PracticeYard::speedOf(std::string(kind) == "PracticeAttackButton", tier));
-        pressAt(f, nextGoldCentre(f, 0.2) + ms / 1000.0);
-        ASSERT_FALSE(yard().barMoving()) << "the press was not judged";
-        EXPECT_EQ(readout(), ms == 0  ? std::string("0 ms")
-                             : ms < 0 ? std::to_string(-ms) + " ms early"
-                                      : std::to_string(ms) + " ms late");
-        EXPECT_EQ(yard().taps().back().ms, ms);
-        all.push_back(ms);
+  for (int offset : {0, 40, -40}) {
+    f.store.setInt("TapOffsetMs", offset);
+    for (const char* kind : {"PracticeAttackButton", "PracticeDefenceButton"})
+      for (auto [button, tier] : tiers) {
+        ASSERT_TRUE(f.run(std::string("click ") + kind + "\nclick " + button));
+        ASSERT_EQ(yard().tier(), tier);
+        for (int press : presses) {
+          int ms = press - offset;
+          SCOPED_TRACE(std::string(kind) + " " + button + " press " + std::to_string(press) +
+                       " ms, offset " + std::to_string(offset));
+          ASSERT_TRUE(f.until([] { return yard().barMoving(); }, 5));
+          auto* anim = yard().bar()->get<eng::AnimationController>();
+          EXPECT_FLOAT_EQ(anim->speed,
+                          PracticeYard::speedOf(std::string(kind) == "PracticeAttackButton", tier));
+          pressAt(f, nextGoldCentre(f, 0.25) + press / 1000.0);
+          ASSERT_FALSE(yard().barMoving()) << "the press was not judged";
+          EXPECT_EQ(readout(), ms == 0  ? std::string("0 ms")
+                               : ms < 0 ? std::to_string(-ms) + " ms early"
+                                        : std::to_string(ms) + " ms late");
+          EXPECT_EQ(yard().taps().back().ms, ms);
+          all.push_back(ms);
+        }
       }
-    }
+  }
   EXPECT_EQ(yard().tapCount(), static_cast<int>(all.size()));
   // The strip keeps the latest ten, oldest first.
   std::vector<int> strip;

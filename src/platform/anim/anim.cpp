@@ -424,13 +424,17 @@ void AnimationController::update(float dt) {
   }
 }
 
+double AnimationController::sampleTime(float secondsAgo, double notBefore) const {
+  if (state_ < 0) return std::max(time_, notBefore);
+  double ago = isActiveAndEnabled() ? secondsAgo : 0.0;
+  return std::max(time_ - ago * speedOfState(), notBefore);
+}
+
 float AnimationController::sampleCurrent(const std::string& childPath, AnimProperty p,
                                          float secondsAgo, double notBefore) const {
   if (state_ >= 0) {
     if (const AnimClip* clip = running_->states[static_cast<size_t>(state_)].clip.get()) {
-      double ago = isActiveAndEnabled() ? secondsAgo : 0.0;
-      float pos =
-          static_cast<float>(clipPosition(std::max(time_ - ago * speedOfState(), notBefore)));
+      float pos = static_cast<float>(clipPosition(sampleTime(secondsAgo, notBefore)));
       for (const AnimCurve& c : clip->curves)
         if (c.property == p && c.path == childPath) return c.evaluate(pos);
     }

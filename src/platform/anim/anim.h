@@ -154,6 +154,10 @@ class AnimationController : public Component {
   // seconds) reads the clip there instead: a sweep asked about before it began shows its start.
   float sampleCurrent(const std::string& childPath, AnimProperty p, float secondsAgo,
                       double notBefore = -std::numeric_limits<double>::infinity()) const;
+  // The clip time (stateTime's clip seconds, not wrapped) that sampleCurrent reads for the same
+  // secondsAgo and notBefore.
+  double sampleTime(float secondsAgo,
+                    double notBefore = -std::numeric_limits<double>::infinity()) const;
 
   // FNV-1a over the name's bytes.
   static constexpr int32_t hash(std::string_view name) {
