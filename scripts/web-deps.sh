@@ -3,16 +3,21 @@
 # wasm from Debian's own source packages, once, into a cache outside the clone, so that a fresh
 # clone and CI reuse them. Prints the cache folder on its last line.
 #
-# The folder is named after the upstream versions and the compiler: a change of either builds a
-# new one beside the old. The system's apt set-up is not touched: sources are fetched through a
+# The libraries are built for size (-Oz) with link-time optimisation: their code is linked as
+# LLVM bitcode and optimised with the game's at link time, which drops what the game never calls
+# (they are most of the wasm; the game's own code keeps -O3, where its frame work is half what it
+# is at -Oz). The folder is named after the upstream versions, the compiler and these flags: a
+# change of any builds a new one beside the old, and an old build is never reused. The system's apt set-up is not touched: sources are fetched through a
 # private apt configuration of the cache's own.
 set -euo pipefail
 
 # Upstream versions of Debian 12's packages, and the cache's name.
 SDL2_V=2.26.5 TTF_V=2.20.1 FT_V=2.12.1 SQLITE_V=3.40.1 PNG_V=1.6.39 ZLIB_V=1.2.13
 EMCC_V=$(emcc --version 2>/dev/null | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+CFLAGS_WEB="-Oz -flto"
+FLAGS_TAG=$(echo "$CFLAGS_WEB" | tr -d ' =')
 ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/relic-skirmish
-NAME=web-deps-emcc$EMCC_V-sdl$SDL2_V-ttf$TTF_V-ft$FT_V-sqlite$SQLITE_V-png$PNG_V-zlib$ZLIB_V
+NAME=web-deps-emcc$EMCC_V$FLAGS_TAG-sdl$SDL2_V-ttf$TTF_V-ft$FT_V-sqlite$SQLITE_V-png$PNG_V-zlib$ZLIB_V
 PREFIX=$ROOT/$NAME
 if [ -f "$PREFIX/.complete" ]; then
   echo "$PREFIX"
@@ -66,7 +71,6 @@ fetch sqlite3 "$SQLITE_V"
 fetch libsdl2 "$SDL2_V"
 fetch libsdl2-ttf "$TTF_V"
 
-CFLAGS_WEB="-O2"
 # Compiles the C files given into the static archive $1.
 archive() {
   local out=$1
@@ -116,7 +120,8 @@ say "sqlite built"
 cmake_web() {
   local src=$1 build=$2
   shift 2
-  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$CFLAGS_WEB -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF \
     "$@" >"$build.log" 2>&1 || { tail -30 "$build.log" >&2; exit 1; }
   cmake --build "$build" -j"$JOBS" >>"$build.log" 2>&1 || { tail -30 "$build.log" >&2; exit 1; }
