@@ -1,16 +1,29 @@
 # The page: the program as relic-skirmish.js + .wasm, the fonts in relic-skirmish.data, and the
-# page's own files beside them (index.html, page.js, the manifest, the icons, sw.js).
-set(_fonts /usr/share/fonts/truetype/dejavu)
+# page's own files beside them (index.html, page.js, the manifest, the icons, sw.js). The glue is
+# a module factory, createRelicSkirmish(): the page reaches the program only through the object
+# it makes it on, and the glue leaves no other global behind.
+include(${CMAKE_SOURCE_DIR}/cmake/fonts.cmake)
+if(NOT RELIC_PYFTSUBSET)
+  message(FATAL_ERROR "pyftsubset (Debian's fonttools) cuts the page's fonts: scripts/install-deps.sh --web")
+endif()
+relic_font_subsets(${CMAKE_BINARY_DIR}/fonts)
+add_dependencies(relic-skirmish relic-fonts)
+# The program finds the font where Debian puts it, in the page as on the desktop.
+set(_fonts ${CMAKE_BINARY_DIR}/fonts)
+set_property(TARGET relic-skirmish APPEND PROPERTY LINK_DEPENDS
+             ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf)
 target_link_options(relic-skirmish PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sMODULARIZE=1 -sEXPORT_NAME=createRelicSkirmish
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=_main,_relic_status,_relic_active,_relic_center,_relic_box,_relic_take_frame_times,_relic_recording"
-  "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency"
   --js-library ${CMAKE_SOURCE_DIR}/web/library_deps.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=relic_page_deps
-  "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${_fonts}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@${_fonts}/DejaVuSans-Bold.ttf")
+  "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@${RELIC_DEJAVU_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@${RELIC_DEJAVU_DIR}/DejaVuSans-Bold.ttf")
 set_target_properties(relic-skirmish PROPERTIES SUFFIX ".js")
 
 # ---- the installable app: manifest, home-screen icons, service worker ----
@@ -63,7 +76,7 @@ foreach(icon IN ITEMS "192;icon-192.png;" "512;icon-512.png;" "512;icon-maskable
   list(APPEND _icons ${CMAKE_BINARY_DIR}/${_file})
 endforeach()
 # The build's name goes into the service worker and the page script once everything the page
-# loads is there (cmake/web_stamp.cmake). `relic-web` is the whole page.
+# loads is there (cmake/web_stamp.cmake). `relic-web` (below) is the whole page.
 set(RELIC_WEB_VERSION "${PROJECT_VERSION}" CACHE STRING "The version the browser build is named by")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/page.js
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web -DOUT=${CMAKE_BINARY_DIR}
@@ -72,4 +85,21 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/page.js
           ${CMAKE_BINARY_DIR}/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/page.js
           ${CMAKE_SOURCE_DIR}/web/sw.js.in ${CMAKE_SOURCE_DIR}/cmake/web_stamp.cmake
   COMMENT "Naming the browser build" VERBATIM)
-add_custom_target(relic-web ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/page.js)
+
+# Beside each file a server sends, its compressed copies: NAME.br (brotli at its best) and NAME.gz
+# (zopfli, a smaller gzip any browser reads). scripts/web_serve.py sends the one the browser
+# takes; the icons are PNGs, compressed already.
+find_program(RELIC_BROTLI brotli REQUIRED)
+find_program(RELIC_ZOPFLI zopfli REQUIRED)
+set(_compressed "")
+foreach(f IN ITEMS index.html page.js relic-skirmish.js relic-skirmish.wasm relic-skirmish.data sw.js
+                   manifest.webmanifest)
+  set(_f ${CMAKE_BINARY_DIR}/${f})
+  add_custom_command(OUTPUT ${_f}.br ${_f}.gz
+    COMMAND ${RELIC_BROTLI} --best --force --no-copy-stat --output=${_f}.br ${_f}
+    COMMAND ${RELIC_ZOPFLI} --i5 ${_f}
+    DEPENDS ${_f} relic-skirmish ${CMAKE_BINARY_DIR}/sw.js
+    COMMENT "Compressing ${f}" VERBATIM)
+  list(APPEND _compressed ${_f}.br ${_f}.gz)
+endforeach()
+add_custom_target(relic-web ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/page.js ${_compressed})

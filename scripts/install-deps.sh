@@ -10,11 +10,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
-# --test adds what the window tests need, --fuzz the fuzzers' compiler and runtime, --package
-# what builds the Debian package and checks it, --web the browser build's compiler and what
-# fetches and builds its libraries from Debian's sources, --browser the browser and the runtime
-# its test drives it from, --android the tools that build and check the Android app (the pieces
-# Debian 12 lacks come from scripts/android-tools.sh); --headless leaves out the window's libraries
+# --test adds what the window tests need, --fuzz the
+# fuzzers' compiler and runtime, --package what builds the Debian package and checks it, --web
+# the browser build's compiler and what fetches and builds its libraries from Debian's sources
+# and cuts and compresses what the page sends (fonttools, brotli, zopfli), --browser the browser
+# and the runtime its test drives it from, --android the tools that build and check the Android
+# app (the pieces Debian 12 lacks come from scripts/android-tools.sh); --headless leaves out the
+# window's libraries
 # (for a -DRELIC_WINDOW=OFF build).
 for arg in "$@"; do
   case "$arg" in
@@ -24,15 +26,16 @@ for arg in "$@"; do
       for p in "${packages[@]}"; do [[ "$window" == *" $p "* ]] || kept+=("$p"); done
       packages=("${kept[@]}")
       ;;
-    # xfonts-base: the fonts of SDL's own X11 dialog (the second copy's message).
-    --test) packages+=(xvfb xauth xdotool xfonts-base) ;;
+    # xfonts-base: the fonts of SDL's own X11 dialog (the second copy's message); fonttools: the
+    # glyph test's font subsets.
+    --test) packages+=(xvfb xauth xdotool xfonts-base fonttools) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --check-tree) packages=(clang-format git) ;;
     --package)
       packages+=(dpkg-dev file gzip man-db lintian desktop-file-utils appstream xvfb xauth x11-utils
         xfonts-base python3)
       ;;
-    --web) packages+=(emscripten dpkg-dev tcl python3) ;;
+    --web) packages+=(emscripten dpkg-dev tcl python3 fonttools brotli zopfli) ;;
     --android)
       packages+=(aapt zipalign apksigner dexdump libsmali-java openjdk-17-jdk-headless python3
         unzip)

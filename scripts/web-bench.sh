@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser build's figures for the README: sizes (and gzipped), navigation to the first
-# drawn frame and the duel's frame times in headless Chromium on software WebGL 2, beside the
+# The browser build's figures for the README: sizes (as built, gzipped, brotli), navigation to
+# the first drawn frame (also once through a phone's link, 150 ms round trip and 800,000 bytes/s,
+# with the bytes sent) and the duel's frame times in headless Chromium on software WebGL 2, beside the
 # native window's duel under Xvfb with Mesa's software renderer on the same machine. Both draw
 # 720 x 1280 pixels. Then the duel on a phone's screen, pinned to one core and to two, with the
 # drawing scale chosen by the game and fixed at 1. Needs build-web/ (scripts/web.sh) and build/relic-skirmish.
@@ -45,8 +46,12 @@ const kb = (b) => (b / 1024).toFixed(0) + " KB";
 const mb = (b) => (b / 1048576).toFixed(2) + " MB";
 const size = (b) => (b >= 1048576 ? mb(b) : kb(b));
 console.log(`Browser build, median of ${process.env.RUNS} runs (headless Chromium, SwiftShader WebGL 2)`);
-console.log("| file | size | gzip |\n|---|---|---|");
-for (const [f, s] of Object.entries(w.sizes)) console.log(`| ${f} | ${size(s.bytes)} | ${size(s.gzip)} |`);
+console.log("| file | size | gzip | brotli |\n|---|---|---|---|");
+const sum = (k) => Object.values(w.sizes).reduce((a, s) => a + s[k], 0);
+for (const [f, s] of Object.entries(w.sizes)) console.log(`| ${f} | ${size(s.bytes)} | ${size(s.gzip)} | ${size(s.brotli)} |`);
+console.log(`| all | ${size(sum("bytes"))} | ${size(sum("gzip"))} | ${size(sum("brotli"))} |`);
+const sent = Object.values(w.throttled.sent).reduce((a, b) => a + b, 0);
+console.log(`\nThrough a phone link (150 ms round trip, 800,000 bytes/s), one run: first frame at ${(w.throttled.firstFrameMs / 1000).toFixed(2)} s, ${size(sent)} sent by the server in ${Object.keys(w.throttled.sent).length} files, the wasm ${w.throttled.wasmStreamed ? "compiled as it arrived" : "compiled once downloaded"}`);
 console.log("\n| | browser | native window |\n|---|---|---|");
 console.log(`| start to first drawn frame (browser: from navigation) | ${w.firstFrameMs.toFixed(0)} ms | ${Number(process.env.NATIVE_FIRST).toFixed(0)} ms |`);
 console.log(`| duel frame, median (browser: time between frames) | ${w.intervalMedianMs.toFixed(1)} ms | ${Number(process.env.NATIVE_MEDIAN).toFixed(1)} ms |`);

@@ -6,6 +6,6 @@ mergeInto(LibraryManager.library, {
   // The pixel ratio SDL sizes the canvas's drawing buffer by: the screen's, up to the page's
   // cap (web/page.js says why).
   emscripten_get_device_pixel_ratio: function () {
-    return relicPage.pixelRatio();
+    return Module['page']['pixelRatio']();
   },
 });

@@ -1,14 +1,28 @@
 // The page around the game: loading, the browser's storage for the progress, one tab at a time,
 // the phone app's ways (offline copy and its updates, full screen, wake lock, vibration, the
 // back gesture) and a read-only status for tests and tools (relicStatus()).
+//
+// The files the page loads: index.html, this script, icon-192.png (the loading screen's emblem
+// and the favicon) and manifest.webmanifest from index.html; relic-skirmish.js,
+// relic-skirmish.wasm and relic-skirmish.data (FILES below) from here; sw.js once the game runs.
+// The program is a module made by createRelicSkirmish(): the page reaches it only through the
+// object it is made on (`game`), never through globals.
 'use strict';
 
 (function () {
   // This build's name (the version and a digest of its files), stamped in at build time.
   var BUILD = '@RELIC_WEB_BUILD@';
+  // The program's files and their sizes as built (stamped in too): the loading figure counts
+  // the bytes read of each against its size, whatever encoding they travelled in.
+  var FILES = { glue: 'relic-skirmish.js', wasm: 'relic-skirmish.wasm', data: 'relic-skirmish.data' };
+  var SIZES = @RELIC_WEB_SIZES@;
   var DATA_DIR = '/progress';
   var LOCK_NAME = 'relic-skirmish-progress';
-  var loadingLine = document.getElementById('loading');
+  var canvas = document.getElementById('canvas');
+  var loadingScreen = document.getElementById('loading');
+  var loadingBar = document.getElementById('loading-bar');
+  var loadingFill = document.getElementById('loading-fill');
+  var loadingText = document.getElementById('loading-text');
   var messageLine = document.getElementById('message');
   var noteLine = document.getElementById('note');
   // Inside the Android app the shell hands the page its bridge before the page loads: the
@@ -18,7 +32,7 @@
 
   // ---- what the page tells the player ----
   function showMessage(text) {
-    loadingLine.style.display = 'none';
+    loadingScreen.style.display = 'none';
     messageLine.textContent = text;
     messageLine.style.display = 'block';
   }
@@ -35,38 +49,76 @@
     console.log('page: ' + text);
   }
 
-  // ---- loading progress: the .wasm and the .data together ----
-  var bytes = { wasm: [0, 0], data: [0, 0] };
+  // ---- loading: every file at once, the figure in bytes of the files as built ----
+  // The module the page made, once its glue has run (null before).
+  var game = null;
+  var downloads = typeof AbortController === 'function' ? new AbortController() : null;
+  var bytesRead = {}, wasmStreamed = false;
   function showProgress() {
-    var got = bytes.wasm[0] + bytes.data[0], total = bytes.wasm[1] + bytes.data[1];
-    if (total > 0) loadingLine.textContent = 'Loading… ' + Math.floor((100 * got) / total) + '%';
+    var got = 0, total = 0;
+    for (var f in SIZES) {
+      got += Math.min(bytesRead[f] || 0, SIZES[f]);
+      total += SIZES[f];
+    }
+    var percent = total ? Math.min(100, Math.floor((100 * got) / total)) : 0;
+    loadingFill.style.width = percent + '%';
+    loadingBar.setAttribute('aria-valuenow', String(percent));
+    loadingText.textContent = 'Loading… ' + percent + '%';
   }
 
-  // The .wasm fetched here rather than by the program's loader, to count its bytes.
-  function fetchWithProgress(url) {
-    return fetch(url).then(function (response) {
-      if (!response.ok) throw new Error(url + ': ' + response.status);
-      var total = Number(response.headers.get('Content-Length')) || 0;
-      bytes.wasm[1] = total;
-      if (!response.body || !total) return response.arrayBuffer();
-      var reader = response.body.getReader(), chunks = [], got = 0;
-      function pump() {
-        return reader.read().then(function (r) {
-          if (r.done) {
-            var all = new Uint8Array(got), at = 0;
-            chunks.forEach(function (c) { all.set(c, at); at += c.length; });
-            return all.buffer;
-          }
-          chunks.push(r.value);
-          got += r.value.length;
-          bytes.wasm[0] = got;
-          showProgress();
-          return pump();
-        });
-      }
-      return pump();
+  // A response whose body counts its bytes as they are read (decoded: the browser undoes any
+  // Content-Encoding before the page sees a byte).
+  function fetchCounted(name) {
+    return fetch(name, downloads ? { signal: downloads.signal } : {}).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      if (!response.body || typeof ReadableStream !== 'function') return response;
+      var reader = response.body.getReader();
+      bytesRead[name] = 0;
+      var counted = new ReadableStream({
+        pull: function (c) {
+          return reader.read().then(function (r) {
+            if (r.done) { c.close(); return; }
+            bytesRead[name] += r.value.length;
+            showProgress();
+            c.enqueue(r.value);
+          });
+        },
+        cancel: function (why) { return reader.cancel(why); }
+      });
+      return new Response(counted, { headers: { 'Content-Type': response.headers.get('Content-Type') || '' } });
     });
   }
+
+  function loadFailed(e) {
+    if (e && e.name === 'AbortError') return;
+    showMessage('The game could not be loaded: ' + (e && e.message ? e.message : e));
+  }
+
+  // The downloads start before anything else the page does. The code is compiled while it
+  // arrives where the server names it application/wasm (the streaming compiler will take
+  // nothing else), else once it is all here.
+  var wasmModule = fetchCounted(FILES.wasm).then(function (response) {
+    var type = response.headers.get('Content-Type') || '';
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(type)) {
+      wasmStreamed = true;
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+  });
+  var dataPackage = fetchCounted(FILES.data).then(function (r) { return r.arrayBuffer(); });
+  // The glue is fetched rather than named by a script tag, so that it can be called off too.
+  var glueRun = fetchCounted(FILES.glue).then(function (r) { return r.text(); }).then(function (text) {
+    return new Promise(function (ok, fail) {
+      var script = document.createElement('script');
+      script.src = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+      script.onload = function () { URL.revokeObjectURL(script.src); ok(); };
+      script.onerror = function () { fail(new Error(FILES.glue + ' did not run')); };
+      document.body.appendChild(script);
+    });
+  });
+  // Nothing waits on these until the WebGL 2 check below has passed.
+  [wasmModule, dataPackage, glueRun].forEach(function (p) { p.catch(function () {}); });
+  showProgress();
 
   // ---- storage ----
   // 'loading', 'kept' (IndexedDB holds the progress), 'refused' (the browser would not give
@@ -103,13 +155,14 @@
   }
 
   function mountStorage() {
+    var FS = game.FS;
     FS.mkdir(DATA_DIR);
-    addRunDependency('relic-storage');
-    var finish = function () { removeRunDependency('relic-storage'); };
+    game.addRunDependency('relic-storage');
+    var finish = function () { game.removeRunDependency('relic-storage'); };
     claimTab(function (owner) {
       if (typeof indexedDB === 'undefined') { refused('no IndexedDB'); return finish(); }
       try {
-        FS.mount(IDBFS, {}, DATA_DIR);
+        FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
       } catch (e) {
         refused(String(e));
         return finish();
@@ -140,7 +193,7 @@
     if (syncing) { again = true; return; }
     syncing = true;
     var began = performance.now();
-    FS.syncfs(false, function (err) {
+    game.FS.syncfs(false, function (err) {
       syncing = false;
       lastSaveMs = performance.now() - began;
       if (err) {
@@ -160,10 +213,10 @@
   var recording = new URLSearchParams(location.search).has('record');
   var stopped = false;
   function recordingText() {
-    if (!recording || !window.Module || !Module.calledRun) return '';
-    if (!stopped) return UTF8ToString(Module._relic_recording());
+    if (!recording || !game || !game.calledRun) return '';
+    if (!stopped) return game.UTF8ToString(game._relic_recording());
     try {
-      return FS.readFile(RECORD_FILE, { encoding: 'utf8' });
+      return game.FS.readFile(RECORD_FILE, { encoding: 'utf8' });
     } catch (e) {
       return '';
     }
@@ -281,7 +334,6 @@
   function pressButton(name) {
     var at = window.relicWhere(name);
     if (!at) return false;
-    var canvas = document.getElementById('canvas');
     var r = canvas.getBoundingClientRect();
     if (at.x < r.left || at.x > r.right || at.y < r.top || at.y > r.bottom) return false;
     var touch = new Touch({ identifier: 90001, target: canvas, clientX: at.x, clientY: at.y });
@@ -297,7 +349,7 @@
     if (!guarded) return;
     guarded = false;
     ++backs;
-    var st = window.Module && Module._relic_status ? JSON.parse(UTF8ToString(Module._relic_status())) : {};
+    var st = game && game._relic_status ? JSON.parse(game.UTF8ToString(game._relic_status())) : {};
     if (st.ad) return;
     for (var i = 0; i < BACK_BUTTONS.length; ++i)
       if (pressButton(BACK_BUTTONS[i])) return;
@@ -381,11 +433,13 @@
 
   // ---- the program ----
   var firstFrameMs = null;
-  window.relicPage = {
+  // What the program calls in the page (as Module.page; render/page.cpp).
+  var page = {
     persist: persist,
     firstFrame: function () {
       firstFrameMs = performance.now();
-      loadingLine.style.display = 'none';
+      // Its drawing and the loading screen's going show in the same frame.
+      loadingScreen.style.display = 'none';
       // Registered once everything is loaded: the worker's first copy then comes from the
       // browser's cache, and nothing competes with the game's own download.
       if (!shell) registerWorker();
@@ -410,10 +464,11 @@
   // What the game shows and holds now, for tests and tools; reading it changes nothing.
   window.relicStatus = function () {
     var s = { loaded: false };
-    if (window.Module && Module.calledRun && Module._relic_status) {
-      s = JSON.parse(UTF8ToString(Module._relic_status()));
+    if (game && game.calledRun && game._relic_status) {
+      s = JSON.parse(game.UTF8ToString(game._relic_status()));
       s.loaded = true;
     }
+    s.wasmStreamed = wasmStreamed;
     s.storage = storage;
     s.saves = saves;
     s.syncing = syncing;
@@ -437,41 +492,44 @@
   // Whether the object of that name is shown; where it is on the page (CSS pixels), or null;
   // and its box there ({left, top, right, bottom}), or null.
   window.relicActive = function (name) {
-    return !!(window.Module && Module._relic_active && Module.ccall('relic_active', 'number', ['string'], [name]));
+    return !!(game && game._relic_active && game.ccall('relic_active', 'number', ['string'], [name]));
   };
   window.relicWhere = function (name) {
-    if (!window.Module || !Module._relic_center) return null;
-    var c = JSON.parse(Module.ccall('relic_center', 'string', ['string'], [name]));
+    if (!game || !game._relic_center) return null;
+    var c = JSON.parse(game.ccall('relic_center', 'string', ['string'], [name]));
     return c ? window.relicToPage(c[0], c[1]) : null;
   };
   window.relicBox = function (name) {
-    if (!window.Module || !Module._relic_box) return null;
-    var b = JSON.parse(Module.ccall('relic_box', 'string', ['string'], [name]));
+    if (!game || !game._relic_box) return null;
+    var b = JSON.parse(game.ccall('relic_box', 'string', ['string'], [name]));
     if (!b) return null;
     var a = window.relicToPage(b[0], b[1]), c = window.relicToPage(b[2], b[3]);
     return { left: a.x, top: a.y, right: c.x, bottom: c.y };
   };
   // From the game's viewport pixels (top left origin) to the page's CSS pixels.
   window.relicToPage = function (x, y) {
-    var canvas = document.getElementById('canvas');
     var rect = canvas.getBoundingClientRect();
-    var st = JSON.parse(UTF8ToString(Module._relic_status()));
+    var st = JSON.parse(game.UTF8ToString(game._relic_status()));
     var sx = canvas.width / rect.width, sy = canvas.height / rect.height;
     var offX = Math.floor((canvas.width - st.screen[0]) / 2);
     var offY = Math.floor((canvas.height - st.screen[1]) / 2);
     return { x: rect.left + (offX + x) / sx, y: rect.top + (offY + y) / sy };
   };
   window.relicTakeFrameTimes = function () {
-    return JSON.parse(UTF8ToString(Module._relic_take_frame_times()));
+    return JSON.parse(game.UTF8ToString(game._relic_take_frame_times()));
   };
 
-  // No WebGL 2: say so instead of a blank page, and load nothing more.
-  var probe = document.createElement('canvas');
-  if (!probe.getContext('webgl2')) {
+  // No WebGL 2: say so instead of a blank page, and call the downloads off. The check (a context
+  // made and dropped on a canvas of its own) runs while they go on.
+  var probe = document.createElement('canvas').getContext('webgl2');
+  if (!probe) {
+    if (downloads) downloads.abort();
     showMessage('This browser cannot show the game: it needs WebGL 2, which is missing or turned off.');
     console.log('page: no WebGL 2');
     return;
   }
+  var lose = probe.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
 
   // ?render-scale=auto|S chooses the 3D scene's drawing scale as --render-scale does (the game
   // stops with a usage line on the console for a value it does not take); without it, auto.
@@ -480,37 +538,41 @@
     return scale === null ? [] : ['--render-scale', scale];
   }
 
-  window.Module = {
-    canvas: document.getElementById('canvas'),
-    arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : [])
-      .concat(renderScaleArgument()),
-    preRun: [mountStorage],
-    print: function (line) { console.log(line); },
-    printErr: function (line) { console.warn(line); },
-    // The file packager reports "Downloading data... (got/total)".
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) {
-        bytes.data = [Number(m[1]), Number(m[2])];
-        showProgress();
+  // The module is made once its glue has run and the fonts' package is here (the package's
+  // loader takes it only at that moment); the code may still be compiling.
+  Promise.all([glueRun, dataPackage]).then(function (r) {
+    var data = r[1];
+    var options = {
+      canvas: canvas,
+      page: page,
+      arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : [])
+        .concat(renderScaleArgument()),
+      preRun: [function (m) { game = m; mountStorage(); }],
+      print: function (line) { console.log(line); },
+      printErr: function (line) { console.warn(line); },
+      locateFile: function (name) { return name; },
+      getPreloadedPackage: function () { return data; },
+      instantiateWasm: function (imports, receive) {
+        wasmModule
+          .then(function (m) {
+            return WebAssembly.instantiate(m, imports).then(function (instance) { receive(instance, m); });
+          })
+          .catch(loadFailed);
+        return {};
+      },
+      onAbort: function (what) {
+        stopped = true;
+        showMessage('The game stopped: ' + what);
       }
-    },
-    instantiateWasm: function (imports, receive) {
-      fetchWithProgress('relic-skirmish.wasm')
-        .then(function (buf) { return WebAssembly.instantiate(buf, imports); })
-        .then(function (r) { receive(r.instance, r.module); })
-        .catch(function (e) { showMessage('The game could not be loaded: ' + e.message); });
-      return {};
-    },
-    onAbort: function (what) {
-      stopped = true;
-      showMessage('The game stopped: ' + what);
-    }
-  };
+    };
+    game = options;
+    return window.createRelicSkirmish(options);
+  }).catch(loadFailed);
+
   // Browsers start sound only from a player's gesture: the first touch wakes the audio
   // context the program's sound opened (if it opened one).
   var wakeAudio = function () {
-    var ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    var ctx = game && game.SDL2 && game.SDL2.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume();
   };
   ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
@@ -526,15 +588,10 @@
   if (typeof ResizeObserver !== 'undefined') {
     var boxSeen = '';
     new ResizeObserver(function () {
-      var r = Module.canvas.getBoundingClientRect(), box = r.width + 'x' + r.height;
+      var r = canvas.getBoundingClientRect(), box = r.width + 'x' + r.height;
       if (box === boxSeen) return;
       boxSeen = box;
       window.dispatchEvent(new Event('resize'));
-    }).observe(Module.canvas);
+    }).observe(canvas);
   }
-
-  var script = document.createElement('script');
-  script.src = 'relic-skirmish.js';
-  script.onerror = function () { showMessage('The game could not be loaded: relic-skirmish.js is missing.'); };
-  document.body.appendChild(script);
 })();

@@ -10,17 +10,18 @@ namespace render::page {
 
 #if defined(__EMSCRIPTEN__)
 
-// The page defines `relicPage` before the program starts (web/page.js).
+// The page hands its side in as the module's `page` (web/page.js). The names are quoted so that a
+// minifier of the glue leaves them as the page spells them.
 bool inPage() { return true; }
-void persist() { EM_ASM(relicPage.persist()); }
+void persist() { EM_ASM(Module['page']['persist']()); }
 void frameDrawn() {
   static bool first = true;
   if (!first) return;
   first = false;
-  EM_ASM(relicPage.firstFrame());
+  EM_ASM(Module['page']['firstFrame']());
 }
 
-void levelPlaying(bool playing) { EM_ASM(relicPage.levelPlaying(!!$0), playing ? 1 : 0); }
+void levelPlaying(bool playing) { EM_ASM(Module['page']['levelPlaying'](!!$0), playing ? 1 : 0); }
 
 namespace {
 
@@ -53,12 +54,12 @@ const Pattern* patternFor(eng::Cue cue) {
 }  // namespace
 
 void feelCues(eng::CueHub& cues) {
-  cues.setCanVibrate(EM_ASM_INT(return relicPage.canVibrate() ? 1 : 0) != 0);
+  cues.setCanVibrate(EM_ASM_INT(return Module['page']['canVibrate']() ? 1 : 0) != 0);
   cues.subscribe([&cues](const eng::CueEvent& e) {
     const Pattern* p = patternFor(e.cue);
     if (!p || cues.vibrationOff() || !cues.canVibrate()) return;
-    EM_ASM(relicPage.vibrate([ $0, $1, $2, $3, $4 ].slice(0, $5)), p->ms[0], p->ms[1], p->ms[2],
-           p->ms[3], p->ms[4], p->count);
+    EM_ASM(Module['page']['vibrate']([ $0, $1, $2, $3, $4 ].slice(0, $5)), p->ms[0], p->ms[1],
+           p->ms[2], p->ms[3], p->ms[4], p->count);
   });
 }
 

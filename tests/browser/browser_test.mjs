@@ -1,17 +1,22 @@
 // The browser build in Debian's Chromium at a phone viewport with touch: a level is played by
 // touch to the win panel, and the progress survives a reload, a new browser on the same profile
 // and a browser killed within a second of a win. Also: one tap per touch, a second tab that
-// does not write, refused storage, no WebGL 2, a hidden tab pausing, a rotation re-laying.
+// does not write, refused storage, no WebGL 2, a hidden tab pausing, a rotation re-laying; and
+// the first visit through a slow link from the project's own compressing server (the loading
+// screen, its figure, the compressed files, the code compiled as it arrives).
 //   node tests/browser/browser_test.mjs BUILD_WEB_DIR OUTPUT_DIR
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import {
   active, checks, launch, phonePage, playToWin, serve, started, status, tapObject, until,
 } from './harness.mjs';
 
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 // The desktop build that replays a recording made in the page.
 const nativeBin = process.env.RELIC_NATIVE;
@@ -197,7 +202,94 @@ await check('storage refused: the game plays on and says once that progress is n
   await page.close();
 });
 
-await check('no WebGL 2: a message instead of a blank page', async () => {
+await check('through a slow link from scripts/web_serve.py: the loading screen counts to 100% at most, compressed files, the game starts', async () => {
+  const server2 = spawn('python3', [path.join(repo, 'scripts/web_serve.py'), buildDir, '--port', '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const address = await new Promise((ok, fail) => {
+      server2.stdout.on('data', (d) => { const m = /http:\/\/\S+/.exec(String(d)); if (m) ok(m[0]); });
+      server2.once('exit', () => fail(new Error('web_serve.py exited')));
+    });
+    // What it answers: the coding the browser takes (brotli first), the file as it is where it
+    // takes none, and nothing outside the folder however the path is spelled.
+    const get = (p, codings) => new Promise((ok, fail) => {
+      // The path as written: a URL would take its dot segments out before sending it.
+      const { hostname, port } = new URL(address);
+      http.get({ hostname, port, path: p, headers: codings ? { 'Accept-Encoding': codings } : {} }, (res) => {
+        let n = 0;
+        res.on('data', (d) => { n += d.length; });
+        res.on('end', () => ok({ status: res.statusCode, coding: res.headers['content-encoding'] || 'identity', bytes: n }));
+      }).on('error', fail);
+    });
+    const wasm = fs.statSync(path.join(buildDir, 'relic-skirmish.wasm')).size;
+    for (const [codings, coding] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['br;q=0, gzip;q=0.5', 'gzip'], [null, 'identity']]) {
+      const r = await get('/relic-skirmish.wasm', codings);
+      assert.equal(r.coding, coding, `Accept-Encoding: ${codings}`);
+      assert.ok(coding === 'identity' ? r.bytes === wasm : r.bytes < wasm / 2, `${coding}: ${r.bytes} bytes`);
+    }
+    for (const p of ['/../README.md', '/%2e%2e/README.md', '/..%2fREADME.md', '/fonts/%2e%2e/%2e%2e/README.md'])
+      assert.equal((await get(p)).status, 404, p);
+    assert.equal((await get('/fonts/../page.js')).status, 200);
+    // Every figure the loading screen shows, and whether it was up at the first paint.
+    const page = await phonePage(browser, {
+      beforeLoad: () => {
+        window.relicFigures = [];
+        requestAnimationFrame(() => {
+          const l = document.getElementById('loading');
+          window.relicFirstPaint = !!l && getComputedStyle(l).display !== 'none';
+        });
+        new MutationObserver(() => {
+          const t = document.getElementById('loading-text');
+          if (t) window.relicFigures.push(t.textContent);
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+      },
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 150, downloadThroughput: 800000, uploadThroughput: 800000 });
+    const encodings = {};
+    cdp.on('Network.responseReceived', (e) => {
+      encodings[new URL(e.response.url).pathname] = e.response.headers['Content-Encoding'] ||
+        e.response.headers['content-encoding'] || 'identity';
+    });
+    await page.goto(address);
+    // Mid-way: the emblem, the name and the bar on the app's background.
+    await page.waitForFunction(() => /Loading… [1-9]\d%/.test(document.getElementById('loading-text').textContent),
+      { polling: 'raf', timeout: 30000 });
+    const screen = await page.evaluate(() => ({
+      emblem: document.querySelector('#loading img').naturalWidth,
+      name: document.querySelector('#loading h1').textContent,
+      bar: document.getElementById('loading-fill').getBoundingClientRect().width,
+    }));
+    await shot(page, 'loading.png');
+    assert.ok(screen.emblem > 0, 'the emblem is drawn');
+    assert.equal(screen.name, 'Relic Skirmish');
+    assert.ok(screen.bar > 0, 'the bar has filled some way');
+    const s = await until(page, 'the first drawn frame', (t) => t.loaded && t.firstFrameMs !== null, 60);
+    assert.ok(s.wasmStreamed, 'the code was compiled as it arrived');
+    assert.ok(await page.evaluate(() => window.relicFirstPaint), 'the loading screen is up at the first paint');
+    assert.equal(await page.$eval('#loading', (l) => getComputedStyle(l).display), 'none',
+      'the loading screen is gone once the game draws');
+    const figures = (await page.evaluate(() => window.relicFigures))
+      .map((t) => /(\d+)%/.exec(t)).filter(Boolean).map((m) => Number(m[1]));
+    assert.ok(figures.length > 3, `figures seen: ${figures}`);
+    assert.ok(figures.every((p, i) => p <= 100 && (i === 0 || p >= figures[i - 1])),
+      `the figure rises to 100 at most: ${figures}`);
+    assert.equal(figures.at(-1), 100, 'it reaches 100');
+    for (const f of ['/relic-skirmish.wasm', '/relic-skirmish.js', '/relic-skirmish.data', '/page.js'])
+      assert.equal(encodings[f], 'br', `${f} came brotli-compressed`);
+    await page.waitForFunction(() => window.relicActive('StartButton'), { polling: 'raf', timeout: 20000 });
+    await tapObject(page, 'StartButton');
+    await until(page, 'the level to run', (t) => t.running === true, 10);
+    await page.close();
+  } finally {
+    server2.kill();
+  }
+});
+
+await check('no WebGL 2: a message instead of a blank page, and nothing more loaded', async () => {
   const page = await phonePage(browser, {
     beforeLoad: () => {
       const get = HTMLCanvasElement.prototype.getContext;
@@ -210,6 +302,10 @@ await check('no WebGL 2: a message instead of a blank page', async () => {
   await page.waitForFunction(() => getComputedStyle(document.getElementById('message')).display !== 'none');
   const text = await page.$eval('#message', (m) => m.textContent);
   assert.match(text, /needs WebGL 2/);
+  // The downloads were called off: the program's glue never ran.
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(await page.evaluate(() => typeof window.createRelicSkirmish), 'undefined');
+  assert.equal((await status(page)).loaded, false);
   await shot(page, 'no-webgl2.png');
   await page.close();
 });

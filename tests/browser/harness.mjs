@@ -21,9 +21,10 @@ const TYPES = {
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
-// Serves a folder on 127.0.0.1 (a free port unless one is given). `stop()` closes it, open
-// connections included, so a page after it truly has no server. `requests` lists each file
-// served: {path, bytes}.
+// Serves a folder on 127.0.0.1 (a free port unless one is given), as scripts/web_serve.py does:
+// the build's compressed copy of a file (.br, else .gz) where the browser takes it. `stop()`
+// closes it, open connections included, so a page after it truly has no server. `requests`
+// lists each file served: {path, bytes (as sent), encoding}.
 export async function serve(root, port = 0) {
   const sockets = new Set();
   const requests = [];
@@ -32,14 +33,18 @@ export async function serve(root, port = 0) {
     let file = path.join(root, decodeURIComponent(url.pathname));
     if (!file.startsWith(path.resolve(root))) { res.writeHead(403).end(); return; }
     if (file.endsWith('/')) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
+    const taken = req.headers['accept-encoding'] || '';
+    const coding = [['br', '.br'], ['gzip', '.gz']].find(([name, suffix]) =>
+      new RegExp(`\\b${name}\\b`).test(taken) && fs.existsSync(file + suffix));
+    fs.readFile(coding ? file + coding[1] : file, (err, body) => {
       if (err) { res.writeHead(404).end('not found'); return; }
       res.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length, 'Cache-Control': 'no-cache',
+        'Content-Length': body.length, 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding',
+        ...(coding ? { 'Content-Encoding': coding[0] } : {}),
       });
       res.end(body);
-      requests.push({ path: url.pathname, bytes: body.length });
+      requests.push({ path: url.pathname, bytes: body.length, encoding: coding ? coding[0] : 'identity' });
     });
   });
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
@@ -202,7 +207,12 @@ export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0
   throw new Error(`no win panel within ${seconds} s; last status ${JSON.stringify(rest)}`);
 }
 
+// A file's size compressed: the copy the build wrote beside it, else the tool's best.
 export function gzipSize(file) {
-  const r = spawnSync('gzip', ['-9', '-c', file], { maxBuffer: 64 << 20 });
-  return r.stdout.length;
+  if (fs.existsSync(file + '.gz')) return fs.statSync(file + '.gz').size;
+  return spawnSync('gzip', ['-9', '-c', file], { maxBuffer: 64 << 20 }).stdout.length;
+}
+export function brotliSize(file) {
+  if (fs.existsSync(file + '.br')) return fs.statSync(file + '.br').size;
+  return spawnSync('brotli', ['-q', '11', '-c', file], { maxBuffer: 64 << 20 }).stdout.length;
 }

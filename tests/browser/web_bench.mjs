@@ -1,6 +1,8 @@
-// Figures of the browser build in headless Chromium on software WebGL 2: file sizes (and
-// gzipped), navigation to the first drawn frame, and the frames of a duel (the game's own
-// frame work, and the time between frames the player sees). Prints one JSON object.
+// Figures of the browser build in headless Chromium on software WebGL 2: file sizes (as built,
+// gzipped and brotli-compressed), navigation to the first drawn frame, once more through a
+// phone's link (150 ms round trip, 800,000 bytes/s, the DevTools protocol's throttling, with
+// the bytes the server sent), and the frames of a duel (the game's own frame work, and the time
+// between frames the player sees). Prints one JSON object.
 //   node tests/browser/web_bench.mjs BUILD_WEB_DIR [RUNS] [SCALE]
 // With SCALE (auto or a drawing scale) only the duel's time between frames is measured, on a
 // phone's screen (412 x 915 points at a pixel ratio of 2) with the page's ?render-scale=SCALE,
@@ -9,7 +11,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  gzipSize, launch, phonePage, playToWin, serve, started, tapObject, until,
+  brotliSize, gzipSize, launch, phonePage, playToWin, serve, started, tapObject, until,
 } from './harness.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
@@ -25,13 +27,35 @@ const p99 = (v) => {
 };
 
 const sizes = {};
-for (const f of ['relic-skirmish.wasm', 'relic-skirmish.js', 'relic-skirmish.data', 'index.html', 'page.js']) {
+for (const f of ['relic-skirmish.wasm', 'relic-skirmish.js', 'relic-skirmish.data', 'index.html', 'page.js',
+  'icon-192.png']) {
   const file = path.join(buildDir, f);
   if (!fs.existsSync(file)) continue;
-  sizes[f] = { bytes: fs.statSync(file).size, gzip: gzipSize(file) };
+  sizes[f] = { bytes: fs.statSync(file).size, gzip: gzipSize(file), brotli: brotliSize(file) };
 }
 
 const server = await serve(buildDir);
+
+// The first visit through a phone's link: what the server sent until the first frame (as
+// compressed as the build lets it be), and when that frame came.
+const LINK = { latency: 150, downloadThroughput: 800000, uploadThroughput: 800000 };
+async function throttledVisit() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-bench-'));
+  const browser = await launch(profile);
+  const page = await phonePage(browser);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, ...LINK });
+  const from = server.requests.length;
+  const s = await started(page, server.url);
+  const sent = {};
+  for (const r of server.requests.slice(from)) sent[r.path] = (sent[r.path] || 0) + r.bytes;
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+  return { firstFrameMs: s.firstFrameMs, sent, wasmStreamed: !!s.wasmStreamed };
+}
+const throttled = phoneScale ? null : await throttledVisit();
 const firstFrames = [], work = [], interval = [], scales = [];
 for (let run = 0; run < runs; run++) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-bench-'));
@@ -73,6 +97,7 @@ if (phoneScale) {
 }
 console.log(JSON.stringify({
   sizes,
+  throttled,
   firstFrameMs: median(firstFrames),
   duelFrames: work.length,
   workMedianMs: median(work), workP99Ms: p99(work),
