@@ -520,16 +520,16 @@
   };
 
   // No WebGL 2: say so instead of a blank page, and call the downloads off. The check (a context
-  // made and dropped on a canvas of its own) runs while they go on.
-  var probe = document.createElement('canvas').getContext('webgl2');
-  if (!probe) {
-    if (downloads) downloads.abort();
-    showMessage('This browser cannot show the game: it needs WebGL 2, which is missing or turned off.');
-    console.log('page: no WebGL 2');
-    return;
+  // made and dropped on a canvas of its own) runs while they go on, once the loading screen is
+  // on the screen: it and the program's start hold the main thread for a while, and the player
+  // sees the emblem and the bar meanwhile.
+  function hasWebGL2() {
+    var probe = document.createElement('canvas').getContext('webgl2');
+    if (!probe) return false;
+    var lose = probe.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return true;
   }
-  var lose = probe.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
 
   // ?render-scale=auto|S chooses the 3D scene's drawing scale as --render-scale does (the game
   // stops with a usage line on the console for a value it does not take); without it, auto.
@@ -540,34 +540,48 @@
 
   // The module is made once its glue has run and the fonts' package is here (the package's
   // loader takes it only at that moment); the code may still be compiling.
-  Promise.all([glueRun, dataPackage]).then(function (r) {
-    var data = r[1];
-    var options = {
-      canvas: canvas,
-      page: page,
-      arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : [])
-        .concat(renderScaleArgument()),
-      preRun: [function (m) { game = m; mountStorage(); }],
-      print: function (line) { console.log(line); },
-      printErr: function (line) { console.warn(line); },
-      locateFile: function (name) { return name; },
-      getPreloadedPackage: function () { return data; },
-      instantiateWasm: function (imports, receive) {
-        wasmModule
-          .then(function (m) {
-            return WebAssembly.instantiate(m, imports).then(function (instance) { receive(instance, m); });
-          })
-          .catch(loadFailed);
-        return {};
-      },
-      onAbort: function (what) {
-        stopped = true;
-        showMessage('The game stopped: ' + what);
-      }
-    };
-    game = options;
-    return window.createRelicSkirmish(options);
-  }).catch(loadFailed);
+  function startProgram() {
+    if (!hasWebGL2()) {
+      if (downloads) downloads.abort();
+      showMessage('This browser cannot show the game: it needs WebGL 2, which is missing or turned off.');
+      console.log('page: no WebGL 2');
+      return;
+    }
+    Promise.all([glueRun, dataPackage]).then(function (r) {
+      var data = r[1];
+      var options = {
+        canvas: canvas,
+        page: page,
+        arguments: ['--data-dir', DATA_DIR].concat(recording ? ['--record', RECORD_FILE] : [])
+          .concat(renderScaleArgument()),
+        preRun: [function (m) { game = m; mountStorage(); }],
+        print: function (line) { console.log(line); },
+        printErr: function (line) { console.warn(line); },
+        locateFile: function (name) { return name; },
+        getPreloadedPackage: function () { return data; },
+        instantiateWasm: function (imports, receive) {
+          wasmModule
+            .then(function (m) {
+              return WebAssembly.instantiate(m, imports).then(function (instance) { receive(instance, m); });
+            })
+            .catch(loadFailed);
+          return {};
+        },
+        onAbort: function (what) {
+          stopped = true;
+          showMessage('The game stopped: ' + what);
+        }
+      };
+      game = options;
+      return window.createRelicSkirmish(options);
+    }).catch(loadFailed);
+  }
+  var emblem = loadingScreen.querySelector('img');
+  (emblem.decode ? emblem.decode() : Promise.resolve())
+    .catch(function () {})
+    .then(function () {
+      requestAnimationFrame(function () { setTimeout(startProgram, 0); });
+    });
 
   // Browsers start sound only from a player's gesture: the first touch wakes the audio
   // context the program's sound opened (if it opened one).
