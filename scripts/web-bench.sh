@@ -42,9 +42,10 @@ native_first=$(sed -n 's/.*first_frame_epoch_ns=\([0-9]*\):\([0-9]*\).*/\1 \2/p'
 
 PHONE="$(printf '%s\n' "${phone[@]}")" WEB="$web" NATIVE_FIRST="$native_first" LOAD="$(cut -d' ' -f1-3 /proc/loadavg)" NATIVE_MEDIAN="$native_median" NATIVE_P99="$native_p99" RUNS="$runs" node -e '
 const w = JSON.parse(process.env.WEB);
-const kb = (b) => (b / 1024).toFixed(0) + " KB";
-const mb = (b) => (b / 1048576).toFixed(2) + " MB";
-const size = (b) => (b >= 1048576 ? mb(b) : kb(b));
+// Decimal units, as links are measured (800,000 bytes/s).
+const kb = (b) => (b / 1000).toFixed(0) + " kB";
+const mb = (b) => (b / 1e6).toFixed(2) + " MB";
+const size = (b) => (b >= 1e6 ? mb(b) : kb(b));
 console.log(`Browser build, median of ${process.env.RUNS} runs (headless Chromium, SwiftShader WebGL 2)`);
 console.log("| file | size | gzip | brotli |\n|---|---|---|---|");
 const sum = (k) => Object.values(w.sizes).reduce((a, s) => a + s[k], 0);

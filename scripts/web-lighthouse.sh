@@ -38,8 +38,10 @@ for (const c of ["performance", "accessibility", "best-practices", "seo"])
   console.log(`${c}: ${median(reports.map((r) => r.categories[c].score)).toFixed(2)}`);
 for (const a of ["first-contentful-paint", "largest-contentful-paint", "total-blocking-time", "speed-index"])
   console.log(`${a}: ${(median(reports.map((r) => r.audits[a].numericValue)) / 1000).toFixed(2)} s`);
-// What failed in the last run, so that a score below 1 says why.
+// What failed in the last run, so that a score below 1 says why, and its longest tasks.
 const last = reports[reports.length - 1];
+for (const t of (last.audits["long-tasks"].details || { items: [] }).items.slice(0, 6))
+  console.log(`  long task: ${Math.round(t.duration)} ms at ${Math.round(t.startTime)} ms, ${t.url}`);
 for (const c of ["accessibility", "best-practices", "seo"])
   for (const ref of last.categories[c].auditRefs) {
     const a = last.audits[ref.id];
