@@ -106,8 +106,10 @@
     return response.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
   });
   var dataPackage = fetchCounted(FILES.data).then(function (r) { return r.arrayBuffer(); });
-  // The glue is fetched rather than named by a script tag, so that it can be called off too.
-  var glueRun = fetchCounted(FILES.glue).then(function (r) { return r.text(); }).then(function (text) {
+  // The glue is fetched rather than named by a script tag, so that it can be called off too,
+  // and run only once the WebGL 2 check below has passed.
+  var glueText = fetchCounted(FILES.glue).then(function (r) { return r.text(); });
+  function runGlue(text) {
     return new Promise(function (ok, fail) {
       var script = document.createElement('script');
       script.src = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
@@ -115,9 +117,9 @@
       script.onerror = function () { fail(new Error(FILES.glue + ' did not run')); };
       document.body.appendChild(script);
     });
-  });
-  // Nothing waits on these until the WebGL 2 check below has passed.
-  [wasmModule, dataPackage, glueRun].forEach(function (p) { p.catch(function () {}); });
+  }
+  // Nothing waits on these until that check has passed.
+  [wasmModule, dataPackage, glueText].forEach(function (p) { p.catch(function () {}); });
   showProgress();
 
   // ---- storage ----
@@ -547,7 +549,7 @@
       console.log('page: no WebGL 2');
       return;
     }
-    Promise.all([glueRun, dataPackage]).then(function (r) {
+    Promise.all([glueText.then(runGlue), dataPackage]).then(function (r) {
       var data = r[1];
       var options = {
         canvas: canvas,
