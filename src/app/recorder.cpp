@@ -72,6 +72,9 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
   line(std::string("setup ads result ") + adResultName(ads.outcome));
   if (ads.interactive) line("setup ads interactive " + numberText(ads.adSeconds));
   if (engine.runtime.cues.mutedForRun()) line("setup mute on");
+  if (const eng::Pins& pins = engine.runtime.pins; pins.environmentGroup && pins.environmentTheme)
+    line("setup theme " + std::to_string(*pins.environmentGroup) + " " +
+         std::to_string(*pins.environmentTheme));
   line("setup store fresh");
   for (const eng::StoreEntry& e : engine.store.entries()) {
     std::string value =

@@ -15,6 +15,7 @@
 #include "app/game_probe.h"
 #include "app/numbers.h"
 #include "data/keys.h"
+#include "data/palette.h"
 #include "platform/core/charconv.h"
 #include "platform/ui/ui.h"
 
@@ -189,6 +190,16 @@ const SetupRow kSetupRows[] = {
            height < 1 || width > 65536 || height > 65536)
          return "setup screen takes a width and a height in pixels";
        setup.screen = {width, height};
+       return "";
+     }},
+    {"theme",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       int32_t group = 0, theme = 0;
+       if (w.size() != 4 || !parseInt32(w[2], group) || !parseInt32(w[3], theme) || group < 0 ||
+           group >= static_cast<int>(std::size(pal::theme::kThemes)) || theme < 0 ||
+           theme >= static_cast<int>(std::size(pal::theme::kThemes[0])))
+         return "setup theme takes a group 0 or 1 and a theme 0 to 2";
+       setup.theme = {group, theme};
        return "";
      }},
     {"mute",
@@ -816,6 +827,10 @@ void applySetup(const Setup& setup, eng::Engine& engine) {
     engine.ads.settings.adSeconds = *setup.interactiveAdSeconds;
   }
   if (setup.mute) engine.runtime.cues.setMutedForRun(true);
+  if (setup.theme) {
+    engine.runtime.pins.environmentGroup = setup.theme->first;
+    engine.runtime.pins.environmentTheme = setup.theme->second;
+  }
   if (setup.screen) {
     engine.runtime.screen.width = setup.screen->first;
     engine.runtime.screen.height = setup.screen->second;

@@ -47,6 +47,8 @@ struct Setup {
   std::vector<std::pair<std::string, std::string>> store;
   std::optional<std::pair<int, int>> screen;
   bool mute = false;  // muted for the whole run (--mute)
+  // The level's environment group (0, 1) and theme (0 to 2) in place of the ones drawn.
+  std::optional<std::pair<int, int>> theme;
 };
 
 struct Script {

@@ -59,14 +59,18 @@ void UIHandler::resetAttemptKeys() {
 
 SceneObject& UIHandler::chooseEnvironment() {
   // Up to level 15 the first group, up to 29 the second, then either.
-  theme_ = Random::range(0, 3);
+  const int drawnTheme = Random::range(0, 3);
   int lvl = store().getInt(data::key::lvl);
   int g = lvl <= 15 ? 0 : lvl <= 29 ? 1 : Random::range(0, 2);
+  const eng::Pins& pins = eng::Runtime::current().pins;
+  theme_ = pins.environmentTheme.value_or(drawnTheme);
+  g = pins.environmentGroup.value_or(g);
   SceneObject& group = *environments.at(static_cast<size_t>(g));
   group.child(theme_).setActive(true);
-  // Rain falls on the first theme only.
-  if (theme_ == 0 && Random::range(0, 4) == 1)
-    object().scene().find("Rain")->get<ParticleSystem>()->play();
+  // Rain falls on the first theme only. Its draw follows the drawn theme, so that a pinned
+  // theme leaves the draws after it where they were.
+  bool rain = drawnTheme == 0 && Random::range(0, 4) == 1;
+  if (rain && theme_ == 0) object().scene().find("Rain")->get<ParticleSystem>()->play();
   return group;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "game_fixture.h"
 #include "platform/tween/tween.h"
@@ -154,4 +155,46 @@ TEST(Composition, CountersAtTheEdgeOfTheirRangeDoNotWrap) {
   EXPECT_EQ(f.store.getInt("lvl"), top);
   EXPECT_EQ(f.store.getInt("Coin"), top);
   EXPECT_TRUE(f.run("wait 10"));
+}
+
+// A pinned look (`setup theme G T`) replaces only the drawn group and theme: the level's other
+// draws, and every draw after the start, come out as they would have.
+TEST(Composition, APinnedThemeLeavesTheOtherDrawsWhereTheyWere) {
+  const char* names[2][3] = {{"SunlitRuins", "JungleTemple", "SnowPass"},
+                             {"RuinsAtDusk", "JungleNight", "SnowDusk"}};
+  struct Start {
+    std::vector<std::string> shown;  // the active themes
+    int32_t nextDraw;
+    std::vector<eng::StoreEntry> store;
+  };
+  auto start = [&](uint64_t seed, int lvl, std::optional<std::pair<int, int>> pin) {
+    GameFixture f(seed);
+    f.store.setInt("lvl", lvl);
+    f.store.setInt("lvl_counter", 3);  // a shop level: the shop stands in the theme's slot
+    if (pin) {
+      f.engine.runtime.pins.environmentGroup = pin->first;
+      f.engine.runtime.pins.environmentTheme = pin->second;
+    }
+    f.boot();
+    Start out;
+    for (auto& group : names)
+      for (const char* n : group)
+        if (active(f, n)) out.shown.push_back(n);
+    out.nextDraw = f.engine.runtime.random.range(0, 1 << 30);
+    out.store = f.store.entries();
+    return out;
+  };
+  for (uint64_t seed = 1; seed <= 4; ++seed)
+    for (int lvl : {0, 40}) {
+      Start plain = start(seed, lvl, std::nullopt);
+      for (int g = 0; g < 2; ++g)
+        for (int t = 0; t < 3; ++t) {
+          SCOPED_TRACE(testing::Message()
+                       << "seed " << seed << " lvl " << lvl << " pin " << g << " " << t);
+          Start pinned = start(seed, lvl, std::pair{g, t});
+          EXPECT_EQ(pinned.shown, std::vector<std::string>{names[g][t]});
+          EXPECT_EQ(pinned.nextDraw, plain.nextDraw);
+          EXPECT_EQ(pinned.store, plain.store);
+        }
+    }
 }

@@ -105,24 +105,29 @@ class DuelScreen : public screens::WindowScreens {
 
 const char* kScene = "wait-for scene \"Relic Skirmish(RandomMap)\" 5\n";
 
-// Every theme of both groups, chosen by the stored level (the group) and a seed found for the
-// theme; on each, a boss level shows every headline over the theme's sky and ground.
-TEST_F(DuelScreen, HeadlinesStandOutOnEveryTheme) {
-  struct Theme {
-    const char* name;
-    int lvl;
-  } themes[] = {{"SunlitRuins", 0},  {"JungleTemple", 0}, {"SnowPass", 0},
-                {"RuinsAtDusk", 16}, {"JungleNight", 16}, {"SnowDusk", 16}};
+// Every theme of both groups, each its own case (they run side by side); on each, a boss level
+// shows every headline over the theme's sky and ground.
+struct Theme {
+  const char* name;
+  int group, theme;
+};
+class DuelThemes : public DuelScreen, public ::testing::WithParamInterface<Theme> {};
+
+INSTANTIATE_TEST_SUITE_P(Every, DuelThemes,
+                         ::testing::Values(Theme{"SunlitRuins", 0, 0}, Theme{"JungleTemple", 0, 1},
+                                           Theme{"SnowPass", 0, 2}, Theme{"RuinsAtDusk", 1, 0},
+                                           Theme{"JungleNight", 1, 1}, Theme{"SnowDusk", 1, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DuelThemes, HeadlinesStandOut) {
+  const Theme& t = GetParam();
   const float barY = scenes::kTimingBarY, labelY = barY + 62 * 1.5f;
   const float labelW = (battle::kNeedleMax - battle::kNeedleMin) * 1.5f;
   const float bossLabelY = 640 + scenes::kBossBarTop + 46;
-  for (const Theme& t : themes) {
-    std::string setup = "store set lvl_counter 5\nstore set lvl " + std::to_string(t.lvl) + "\n" +
-                        kScene + "expect active " + t.name + "\n";
-    uint64_t seed = 0;
-    for (uint64_t s = 1; s <= 80 && !seed; ++s)
-      if (play(setup, s, false) == 0) seed = s;
-    ASSERT_NE(seed, 0u) << "no seed gives " << t.name;
+  {
+    std::string setup = "setup theme " + std::to_string(t.group) + " " + std::to_string(t.theme) +
+                        "\nstore set lvl_counter 5\n" + kScene + "expect active " + t.name + "\n";
+    const uint64_t seed = 1;
     std::string n = t.name;
     ASSERT_EQ(
         play(setup +

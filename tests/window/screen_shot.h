@@ -95,6 +95,9 @@ struct How {
   bool window = true;
   std::string args = {};  // more options of the game's
   std::string env = {};   // variables set for the game, as NAME=VALUE words
+  // A folder of its own inside the test's (its data, script and output), so that runs of one
+  // test can go at once; empty: the test's folder.
+  std::string folder = {};
 };
 
 // A scripted run on a fresh data folder of the test's own, in a window under Xvfb (or
@@ -113,12 +116,14 @@ class WindowScreens : public ::testing::Test {
   }
   // Plays the script; the exit status.
   int play(const std::string& script, const How& how = {}) {
-    fs::remove_all(dir / "data");
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "level.scn") << script;
+    const fs::path at = dir / how.folder;
+    fs::remove_all(at / "data");
+    fs::create_directories(at / "data");
+    std::ofstream(at / "level.scn") << script;
     std::string run = "\"" RELIC_BINARY "\" " + std::string(how.window ? "" : "--headless ") +
-                      "--script \"" + file("level.scn") + "\" --data-dir \"" + file("data") +
-                      "\" " + how.args + " > \"" + file("out.txt") + "\" 2>&1";
+                      "--script \"" + (at / "level.scn").string() + "\" --data-dir \"" +
+                      (at / "data").string() + "\" " + how.args + " > \"" +
+                      (at / "out.txt").string() + "\" 2>&1";
     // A sanitised build would count what the window's libraries (D-Bus, the GL driver) hold at
     // exit as leaks of the game; the game's own leaks are checked by every headless test.
     std::string cmd =
@@ -131,8 +136,8 @@ class WindowScreens : public ::testing::Test {
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  std::string output() const {
-    std::ifstream in(dir / "out.txt");
+  std::string output(const std::string& folder = {}) const {
+    std::ifstream in(dir / folder / "out.txt");
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -1,6 +1,7 @@
 // The shop as a player sees it: an offer the balance cannot pay shows a red price and a dimmed
 // buy button, and a press on it is answered on screen; one the balance pays looks ready.
 #include <algorithm>
+#include <future>
 
 #include "game_fixture.h"
 #include "screen_shot.h"
@@ -57,12 +58,18 @@ TEST_F(ShopScreen, TheBuyButtonIsDimmedBelowThePriceAndNotAtIt) {
   // The digits, right of the pill's coin.
   at.price.x0 += at.price.width() * 2 / 5;
 
-  ASSERT_EQ(play(toTheShop(599) + "screenshot " + file("short.png") +
-                 "\nclick Shop_Button_0\nwait 0.3\nscreenshot " + file("refused.png") +
-                 "\nexpect store Coin 599\n"),
-            0)
-      << output();
-  ASSERT_EQ(play(toTheShop(600) + "screenshot " + file("enough.png") + "\n"), 0) << output();
+  // The two visits run at once: each is a shop reached in real time.
+  std::filesystem::create_directories(dir);
+  auto shortRun = std::async(std::launch::async, [&] {
+    return play(toTheShop(599) + "screenshot " + file("short.png") +
+                    "\nclick Shop_Button_0\nwait 0.3\nscreenshot " + file("refused.png") +
+                    "\nexpect store Coin 599\n",
+                {.folder = "short"});
+  });
+  int enoughRc =
+      play(toTheShop(600) + "screenshot " + file("enough.png") + "\n", {.folder = "enough"});
+  ASSERT_EQ(shortRun.get(), 0) << output("short");
+  ASSERT_EQ(enoughRc, 0) << output("enough");
   Shot shortOf(file("short.png")), refused(file("refused.png")), enough(file("enough.png"));
   for (const Shot* s : {&shortOf, &refused, &enough}) ASSERT_EQ(s->error, "");
 

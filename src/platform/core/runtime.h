@@ -1,6 +1,8 @@
 #pragma once
 // The run's shared services: clock, random generator, input, screen, journal, scheduler and
 // scenes. One exists at a time; the engine owns it.
+#include <optional>
+
 #include "platform/core/clock.h"
 #include "platform/core/cue.h"
 #include "platform/core/input.h"
@@ -10,6 +12,13 @@
 #include "platform/core/scheduler.h"
 
 namespace eng {
+
+// Draws a script fixes for its run (`setup theme G T`): game code draws as it always does and
+// then takes the pinned result instead, so the draws after it do not shift.
+struct Pins {
+  std::optional<int> environmentGroup;
+  std::optional<int> environmentTheme;
+};
 
 class Runtime {
  public:
@@ -29,6 +38,7 @@ class Runtime {
   CueHub cues{clock, journal};
   Scheduler scheduler;
   SceneManager scenes;
+  Pins pins;
 };
 
 // Shortcuts to the running engine's pieces, for game code.
