@@ -186,6 +186,7 @@ void PracticeYard::raise() {
   anim->speed = speedOf(attack, tier_);
   riseClip_ = anim->stateTime();
   bar_->setActive(true);
+  showHeadline(true);
   bar_->transform().setLocalScale({1, 1, 1});
   tween::scale(bar_->transform(), 1.5f, 0.5f).ease(Ease::OutBack).realtime();
   cue(Cue::NeedleTick);
@@ -194,6 +195,11 @@ void PracticeYard::raise() {
     dummyShield->transform().setLocalPosition(shieldRest_);
     dummyShield->setActive(shield_ && !defence_);
   }
+}
+
+void PracticeYard::showHeadline(bool on) {
+  if (headlineChild >= 0 && bar_)
+    bar_->child(headlineChild).get<RectTransform>()->drawAlpha = on ? 1.0f : 0.0f;
 }
 
 void PracticeYard::retire() {
@@ -230,6 +236,7 @@ void PracticeYard::judgeTap() {
   tap.ms = static_cast<int>(std::lround(battle::goldOffsetMs(w, clip, clipPerSecond)));
   judged_ = true;
   anim->setEnabled(false);
+  showHeadline(false);
   retireAt_ = time().realTime() + kJudgedSeconds;
 
   ++count_;

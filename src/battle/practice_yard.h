@@ -36,6 +36,9 @@ class PracticeYard : public eng::Behaviour {
   // they were when it closes (they stay active, so nothing of the level's own state changes).
   std::vector<eng::SceneObject*> hideWhileOpen;
   std::array<eng::SceneObject*, battle::kBarsPerKind> attackBars{}, defenceBars{};
+  // The bars' headline child (ATTACK!, DEFEND!): not drawn once the bar is judged, so the
+  // readout is the one verdict on screen.
+  int headlineChild = -1;
   eng::SceneObject* dummy = nullptr;
   eng::SceneObject* dummyShield = nullptr;
   eng::Text* readout = nullptr;
@@ -85,6 +88,7 @@ class PracticeYard : public eng::Behaviour {
  private:
   void raise();
   void retire();
+  void showHeadline(bool on);
   void judgeTap();
   void showTap(const Tap& tap);
   void refreshOptions();

@@ -116,6 +116,7 @@ PracticeYard& buildPracticeYard(eng::Scene& s, SceneObject& canvas,
     yard.attackBars[static_cast<size_t>(i)] = &buildTimingBar(s, root, true, i, "Practice");
     yard.defenceBars[static_cast<size_t>(i)] = &buildTimingBar(s, root, false, i, "Practice");
   }
+  yard.headlineChild = kBarHeadlineChild;
   // The bars' flash is the duel's presentation, which does not draw in the yard.
   for (auto* bars : {&yard.attackBars, &yard.defenceBars})
     for (SceneObject* bar : *bars)

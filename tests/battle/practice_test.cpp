@@ -14,6 +14,8 @@
 #include "battle/practice_yard.h"
 #include "game_fixture.h"
 #include "platform/anim/anim.h"
+#include "platform/ui/ui.h"
+#include "scenes/gameplay_ui.h"
 
 using testing_support::GameFixture;
 
@@ -49,6 +51,9 @@ void pressAt(GameFixture& f, double at) {
 }
 
 std::string readout() { return yard().readout->text; }
+float headline() {
+  return yard().bar()->child(scenes::kBarHeadlineChild).get<eng::RectTransform>()->drawAlpha;
+}
 
 }  // namespace
 
@@ -76,11 +81,14 @@ TEST(Practice, ReadoutIsThePressLessTheGoldCentreToTheMs) {
           SCOPED_TRACE(std::string(kind) + " " + button + " press " + std::to_string(press) +
                        " ms, offset " + std::to_string(offset));
           ASSERT_TRUE(f.until([] { return yard().barMoving(); }, 5));
+          EXPECT_EQ(headline(), 1.0f);
           auto* anim = yard().bar()->get<eng::AnimationController>();
           EXPECT_FLOAT_EQ(anim->speed,
                           PracticeYard::speedOf(std::string(kind) == "PracticeAttackButton", tier));
           pressAt(f, nextGoldCentre(f, 0.25) + press / 1000.0);
           ASSERT_FALSE(yard().barMoving()) << "the press was not judged";
+          // The readout is the one verdict: the bar's headline goes with the press.
+          EXPECT_EQ(headline(), 0.0f);
           EXPECT_EQ(readout(), ms == 0  ? std::string("0 ms")
                                : ms < 0 ? std::to_string(-ms) + " ms early"
                                         : std::to_string(ms) + " ms late");
