@@ -14,7 +14,7 @@ namespace app {
 int runScriptHeadless(const Options& options) {
   Script script;
   std::string error;
-  if (int status = loadScript(options.script, script, error)) {
+  if (int status = loadScript(options.script, script, error, !options.dataDir.empty())) {
     std::cerr << error << '\n';
     return status;
   }

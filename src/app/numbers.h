@@ -21,6 +21,16 @@ bool parseInteger(std::string_view s, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// A text value as every writer takes it: no control characters (a line break would read back as
+// a second line of `store list` or of a recording).
+inline bool plainText(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+inline constexpr char kPlainTextRule[] =
+    "a text value takes no control characters (line breaks, tabs)";
+
 // A word that reads as a negative number ("-3", "-0.5"), so that it is taken as a value and
 // not as an option.
 inline bool looksNegative(std::string_view s) {

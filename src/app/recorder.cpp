@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/scenario.h"
+#include "data/keys.h"
 
 namespace app {
 
@@ -77,9 +78,11 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
          std::to_string(*pins.environmentTheme));
   line("setup store fresh");
   for (const eng::StoreEntry& e : engine.store.entries()) {
-    std::string value =
-        e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : quoteWord(e.stringValue);
-    line("setup store " + quoteWord(e.key) + " " + value);
+    // A key of no version of ours that holds a text says so; the game's own keys know their kind.
+    const bool text = e.kind == eng::StoreKind::String;
+    const char* form = text && !data::findKey(e.key) ? "setup store-text " : "setup store ";
+    line(form + quoteWord(e.key) + " " +
+         (text ? quoteWord(e.stringValue) : std::to_string(e.intValue)));
   }
   timeScale_ = engine.runtime.clock.timeScale();
   // The check's moment must be a frame to be written down.
@@ -153,11 +156,16 @@ std::vector<std::string> Recorder::endLines() const {
   std::vector<std::string> out{"# Where the run ended:"};
   eng::Scene* scene = engine_->runtime.scenes.active();
   if (scene) out.push_back("expect scene " + quoteWord(scene->name()));
-  for (const eng::StoreEntry& e : engine_->store.entries()) {
-    std::string value = e.kind == eng::StoreKind::Int ? std::to_string(engine_->store.getInt(e.key))
-                                                      : quoteWord(engine_->store.getString(e.key));
+  std::string keys;
+  // With what a failed save kept in memory: the run's values, as a replay's store holds them.
+  for (const eng::StoreEntry& e : heldEntries(engine_->store)) {
+    std::string value =
+        e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : quoteWord(e.stringValue);
     out.push_back("expect store " + quoteWord(e.key) + " " + value);
+    keys += " " + quoteWord(e.key);
   }
+  // No key more than these: a replay that wrote one the run did not went another way.
+  out.push_back("expect store-keys" + keys);
   if (scene) {
     for (const char* panel : {"StartPanel", "WinPanel", "LosePanel"}) {
       bool exists = false;

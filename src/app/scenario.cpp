@@ -63,6 +63,30 @@ std::string storeValueText(eng::ProgressStore& store, const data::KeyInfo& key) 
   return store.getString(std::string(key.name));
 }
 
+}  // namespace
+
+std::vector<eng::StoreEntry> heldEntries(eng::ProgressStore& store) {
+  std::vector<eng::StoreEntry> out = store.entries();
+  for (const std::string& k : store.unsavedKeys()) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.key == k; });
+    if (it == out.end()) {
+      const data::KeyInfo* key = data::findKey(k);
+      out.push_back({k, key ? key->kind : eng::StoreKind::Int, 0, ""});
+      it = out.end() - 1;
+    }
+  }
+  for (eng::StoreEntry& e : out) {
+    if (e.kind == eng::StoreKind::Int)
+      e.intValue = store.getInt(e.key);
+    else
+      e.stringValue = store.getString(e.key);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  return out;
+}
+
+namespace {
+
 std::string jsonValueText(const eng::Json& v) {
   if (v.is_string()) return v.get<std::string>();
   return v.dump();
@@ -166,21 +190,38 @@ const SetupRow kSetupRows[] = {
        }
        return "";
      }},
+    // setup store KEY VALUE: a key of the game in its kind, another key with an integer;
+    // setup store-text KEY VALUE: another key with a text (a store holds what older or newer
+    // versions wrote, and a recording carries it over as it was).
     {"store",
      [](const std::vector<std::string>& w, Setup& setup) -> std::string {
        if (w.size() == 3 && w[2] == "fresh") {
          setup.freshStore = true;
-       } else if (w.size() == 4) {
-         const data::KeyInfo* key = data::findKey(w[2]);
-         if (!key) return "unknown store key " + w[2];
-         int32_t v;
-         if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
-           return "store key " + w[2] + " takes an integer";
-         setup.freshStore = true;
-         setup.store.emplace_back(w[2], w[3]);
-       } else {
-         return "setup store takes: fresh, or KEY VALUE";
+         return "";
        }
+       if (w.size() != 4) return "setup store takes: fresh, or KEY VALUE";
+       const data::KeyInfo* key = data::findKey(w[2]);
+       eng::StoreEntry e{w[2], key ? key->kind : eng::StoreKind::Int, 0, ""};
+       if (e.kind == eng::StoreKind::Int && !parseInt32(w[3], e.intValue))
+         return key ? "store key " + w[2] + " takes an integer"
+                    : "setup store " + w[2] + " takes an integer (a text: setup store-text)";
+       if (e.kind == eng::StoreKind::String) {
+         if (!plainText(w[3])) return kPlainTextRule;
+         e.stringValue = w[3];
+       }
+       setup.freshStore = true;
+       setup.store.push_back(std::move(e));
+       return "";
+     }},
+    {"store-text",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       if (w.size() != 4) return "setup store-text takes KEY TEXT";
+       const data::KeyInfo* key = data::findKey(w[2]);
+       if (key && key->kind != eng::StoreKind::String)
+         return "store key " + w[2] + " takes an integer";
+       if (!plainText(w[3])) return kPlainTextRule;
+       setup.freshStore = true;
+       setup.store.push_back({w[2], eng::StoreKind::String, 0, w[3]});
        return "";
      }},
     {"screen",
@@ -379,16 +420,48 @@ const ConditionRow
             {"store", 2, 2,
              [](Condition& c) -> std::string {
                const data::KeyInfo* key = data::findKey(c.args[0]);
-               if (!key) return "unknown store key " + c.args[0];
                int32_t v;
-               if (key->kind == eng::StoreKind::Int && !parseInt32(c.args[1], v))
+               if (key && key->kind == eng::StoreKind::Int && !parseInt32(c.args[1], v))
                  return "store key " + c.args[0] + " holds an integer";
                return "";
              },
              [](const ScenarioRunner& r, const Condition& c, std::string& found) {
-               std::string v = storeValueText(r.engine_.store, *data::findKey(c.args[0]));
+               std::string v;
+               if (const data::KeyInfo* key = data::findKey(c.args[0])) {
+                 v = storeValueText(r.engine_.store, *key);
+               } else {
+                 // A key the game does not know: as the store holds it, or absent.
+                 bool stored = false;
+                 for (const eng::StoreEntry& e : heldEntries(r.engine_.store))
+                   if (e.key == c.args[0]) {
+                     stored = true;
+                     v = e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : e.stringValue;
+                   }
+                 if (!stored) {
+                   found = c.args[0] + " is not stored";
+                   return false;
+                 }
+               }
                if (v == c.args[1]) return true;
                found = c.args[0] + " is \"" + v + "\"";
+               return false;
+             }},
+            // store-keys KEY...: the store holds exactly these keys, no more (a recording's close).
+            {"store-keys", 0, 100000, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               std::vector<std::string> want = c.args, have;
+               for (const eng::StoreEntry& e : heldEntries(r.engine_.store)) have.push_back(e.key);
+               std::sort(want.begin(), want.end());
+               std::sort(have.begin(), have.end());
+               if (want == have) return true;
+               std::string extra, missing;
+               for (const auto& k : have)
+                 if (!std::binary_search(want.begin(), want.end(), k)) extra += " " + k;
+               for (const auto& k : want)
+                 if (!std::binary_search(have.begin(), have.end(), k)) missing += " " + k;
+               found = "the store " + (extra.empty() ? "" : "also holds" + extra) +
+                       (extra.empty() || missing.empty() ? "" : " and ") +
+                       (missing.empty() ? "" : "lacks" + missing);
                return false;
              }},
             {"text", 2, 2, nullptr,
@@ -635,6 +708,7 @@ const CommandRow ScenarioRunner::Rows::kCommands[] = {
        int32_t v;
        if (key->kind == eng::StoreKind::Int && !parseInt32(w[3], v))
          return "store key " + w[2] + " takes an integer";
+       if (key->kind == eng::StoreKind::String && !plainText(w[3])) return kPlainTextRule;
        c.args = {w[2], w[3]};
        return "";
      },
@@ -875,7 +949,18 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
   out.setup = Setup{};
   // An editor's byte-order mark is not part of the first line.
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
+  // A line ends at LF, CRLF or a lone CR (an old editor's), so no file reads as one long line.
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = text.starts_with(kBom) ? kBom.size() : 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      lines += text[i];
+    } else {
+      lines += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  std::istringstream in(lines);
   std::string line;
   int lineNo = 0;
   std::vector<std::string> w;
@@ -903,6 +988,8 @@ std::optional<std::string> parseScript(const std::string& text, const std::strin
     if (std::string e = c.form->parse(w, c); !e.empty()) return err(e);
     out.commands.push_back(std::move(c));
   }
+  // Passing on nothing run would look like a run that passed.
+  if (out.commands.empty()) return file + ": the script has no command";
   return std::nullopt;
 }
 
@@ -935,7 +1022,7 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string& 
   return std::nullopt;
 }
 
-int loadScript(const std::string& path, Script& out, std::string& error) {
+int loadScript(const std::string& path, Script& out, std::string& error, bool dataDirGiven) {
   std::string text;
   if (auto why = readScriptFile(path, text)) {
     error = "relic-skirmish: cannot read script " + path + ": " + *why;
@@ -944,6 +1031,17 @@ int loadScript(const std::string& path, Script& out, std::string& error) {
   if (auto e = parseScript(text, path, out)) {
     error = *e;
     return 1;
+  }
+  // A recording that lost its header (cut, or edited) would replay on the player's own progress.
+  const bool recorded = std::any_of(out.commands.begin(), out.commands.end(), [](const Command& c) {
+    const std::string_view name = c.form->name;
+    return name == "step" || name == "tick" || name == "press";
+  });
+  if (recorded && !out.setup.freshStore && !dataDirGiven) {
+    error = "relic-skirmish: " + path +
+            " replays a recording (step, tick, press lines) but has no setup store lines to start "
+            "from; it would play on your own progress: give --data-dir DIR to replay it there";
+    return 2;
   }
   return 0;
 }
@@ -973,6 +1071,18 @@ bool ScenarioRunner::holds(const Condition& c, std::string* why) const {
 }
 
 std::optional<std::string> ScenarioRunner::run(const Script& script) {
+  // A whole script is bounded as each of its lines is: at most a day of frames (their time,
+  // unscaled), so that no file, however long, runs for ever.
+  double total = 0;
+  for (const Command& c : script.commands) {
+    const std::string_view name = c.form->name;
+    if (name == "wait" || name == "step") total += c.seconds;
+    if (name == "tick") total += static_cast<double>(c.count) / fps_;
+    if (total > kMaxScriptSeconds)
+      return script.file + ":" + std::to_string(c.line) +
+             ": the script's frames add up to more than " + realText(kMaxScriptSeconds) +
+             " seconds (a day) here";
+  }
   for (const Command& c : script.commands) {
     if (auto e = execute(c)) return script.file + ":" + std::to_string(c.line) + ": " + *e;
   }

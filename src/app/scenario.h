@@ -44,12 +44,16 @@ struct Setup {
   // The run starts from exactly these values, in a store of its own (the data folder's store
   // is not touched): a replay must start where the recording started.
   bool freshStore = false;
-  std::vector<std::pair<std::string, std::string>> store;
+  std::vector<eng::StoreEntry> store;  // a key the game does not know comes as it was recorded
   std::optional<std::pair<int, int>> screen;
   bool mute = false;  // muted for the whole run (--mute)
   // The level's environment group (0, 1) and theme (0 to 2) in place of the ones drawn.
   std::optional<std::pair<int, int>> theme;
 };
+
+// Every key the run's store holds with its value as the run reads it: the saved rows and what
+// a failed save keeps in memory. Sorted by key.
+std::vector<eng::StoreEntry> heldEntries(eng::ProgressStore& store);
 
 struct Script {
   std::string file;
@@ -84,8 +88,9 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string& 
 
 // Reads and checks a script file. Returns the exit status a run stops with when it cannot
 // start (2: the file cannot be read, 1: a line is malformed), with the message in `error`;
-// 0 when the script is ready.
-int loadScript(const std::string& path, Script& out, std::string& error);
+// 0 when the script is ready. A recording without its `setup store` lines is refused (2) unless
+// the run was given a data folder of its own (dataDirGiven).
+int loadScript(const std::string& path, Script& out, std::string& error, bool dataDirGiven = true);
 
 class ScenarioRunner {
  public:

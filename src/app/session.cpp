@@ -19,13 +19,11 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
   if (setup && setup->freshStore) {
     // Written before the engine exists, so the starting values are no writes of the run.
     auto store = std::make_unique<eng::MemoryStore>();
-    for (const auto& [key, value] : setup->store) {
-      const data::KeyInfo* k = data::findKey(key);
-      int32_t v = 0;
-      if (k && k->kind == eng::StoreKind::Int && parseInteger(value, v))
-        store->setInt(key, v);
+    for (const eng::StoreEntry& e : setup->store) {
+      if (e.kind == eng::StoreKind::Int)
+        store->setInt(e.key, e.intValue);
       else
-        store->setString(key, value);
+        store->setString(e.key, e.stringValue);
     }
     s->store_ = std::move(store);
   } else if (!openFolder(*s, options, error)) {

@@ -52,6 +52,7 @@ int run(const std::vector<std::string>& args, eng::ProgressStore& store, std::os
 
   const std::string& value = args[2];
   if (key->kind == eng::StoreKind::String) {
+    if (!plainText(value)) return usageError(err, name + ": " + kPlainTextRule);
     store.setString(name, value);
     return 0;
   }

@@ -108,7 +108,7 @@ int runWindow(const Options& options) {
   Script script;
   if (scripted) {
     std::string loadError;
-    if (int status = loadScript(options.script, script, loadError)) {
+    if (int status = loadScript(options.script, script, loadError, !options.dataDir.empty())) {
       std::cerr << loadError << '\n';
       return status;
     }

@@ -254,6 +254,9 @@ void Frontend::showFatalError(const std::string& text) {
   // nothing left to save, a request to end ends the process as it would any other.
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
+  // One that came before (SDL turns it into a quit event) is answered the same way.
+  SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) return;
   // Where no dialog can be shown, the line on standard error is all there is.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Relic Skirmish", text.c_str(), nullptr);
 }

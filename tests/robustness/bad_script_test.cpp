@@ -56,6 +56,18 @@ TEST(BadScript, TimesNumbersAndMarksAreReadOneWay) {
       {"store set Coin +-1\n", "f:1: store key Coin takes an integer"},
       {"store set Coin 2147483648\n", "f:1: store key Coin takes an integer"},
       {"expect store Coin +-1\n", "f:1: store key Coin holds an integer"},
+      // Every kind of line end; a file of no command does not pass for a run.
+      {"wait 1\r\nwait x\r\n", "f:2: wait takes a number"},
+      {"wait 1\rwait 2\rwait x\r", "f:3: wait takes a number"},
+      {"", "f: the script has no command"},
+      {"# only a comment\r\rsetup seed 3\r", "f: the script has no command"},
+      // A text value a line of `store list` or of a recording could not carry back.
+      {"store set Weapon \"Sword_1\tx\"\n", "f:1: a text value takes no control characters"},
+      {"setup store Weapon \"a\x1b\"\nwait 1\n", "f:1: a text value takes no control"},
+      // Keys of other versions, as a recording carries them.
+      {"setup store Later 5\nsetup store-text Note \"a b\"\nwait 1\nexpect store Later 5\n", ""},
+      {"setup store Later five\nwait 1\n", "f:1: setup store Later takes an integer (a text: setup"},
+      {"setup store-text Coin five\nwait 1\n", "f:1: store key Coin takes an integer"},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,6 +81,55 @@ TEST(BadScript, TimesNumbersAndMarksAreReadOneWay) {
     EXPECT_EQ(e->rfind(c.error, 0), 0u) << *e;
     if (std::string(c.error).ends_with(": ")) EXPECT_NE(e->find(day), std::string::npos) << *e;
   }
+}
+
+// What a whole script may ask for, and what a replay must carry: each refused with the line or
+// the file it is about.
+TEST(BadScript, WholeScriptsAndReplaysAreBounded) {
+  TempDir dir, data;
+  auto runScript = [&](const std::string& name, const std::string& text,
+                       std::vector<std::string> more = {}) {
+    robustness::writeBytes(dir.file(name), text);
+    std::vector<std::string> args = {"--headless", "--script", dir.file(name)};
+    args.insert(args.end(), more.begin(), more.end());
+    return run(args);
+  };
+  const std::string d = data.path().string();
+  // A day of frames in all, whatever the lines: at 60 frames a second 5184000 ticks are a day.
+  auto r = runScript("long.scn", "setup store fresh\ntick 5184000\ntick 1\n", {"--data-dir", d});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir.file("long.scn") +
+                       ":3: the script's frames add up to more than 86400 seconds (a day) here\n");
+  r = runScript("waits.scn", "wait 86000\nstep 0.5\nwait 400\n", {"--data-dir", d});
+  EXPECT_NE(r.err.find("waits.scn:3: the script's frames add up"), std::string::npos) << r.err;
+
+  // A recording that lost its header would play on the player's own progress.
+  r = runScript("cut.scn", "tick 3\npress 10 10 0.05\ntick 3\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cut.scn replays a recording (step, tick, press lines) but has no setup "
+                       "store lines"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(runScript("cut.scn", "tick 3\npress 10 10 0.05\ntick 3\n", {"--data-dir", d}).status,
+            0);
+
+  // The closing check covers the whole key set: a key the run did not write fails it.
+  r = runScript("stray.scn",
+                "setup store fresh\nsetup store Coin 5\nsetup store-text Note hi\ntick 2\n"
+                "key m\ntick 2\nexpect store Note hi\nexpect store-keys Coin Note\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(":8: expectation failed: the store also holds Mute"), std::string::npos)
+      << r.err;
+}
+
+// The store tool takes no text a line of its list could not hold.
+TEST(BadScript, TheStoreToolRefusesControlCharacters) {
+  eng::MemoryStore store;
+  std::ostringstream out, err;
+  EXPECT_EQ(app::runStoreCommand({"set", "Weapon", "Sword_1\nCoin 999"}, store, out, err), 2);
+  EXPECT_EQ(err.str(),
+            "store: Weapon: a text value takes no control characters (line breaks, tabs)\n");
+  EXPECT_EQ(store.getString("Weapon"), "");
 }
 
 TEST(BadScript, OnlyARegularFileOfSaneSizeIsRead) {

@@ -177,12 +177,13 @@ TEST(WindowSecondCopy, ItsDialogEndsOnSigterm) {
       (fs::temp_directory_path() / ("relic-second-" + std::to_string(::getpid()))).string();
   fs::create_directories(dir);
   // The first copy is stood in for by a process holding the lock. The second copy's dialog is
-  // SDL's own X11 one (its fonts come with xfonts-base); it is sent SIGTERM after 3 s, and
-  // SIGKILL 2 s after that if it is still there (status 137).
-  const std::string cmd = "xvfb-run -a sh -c 'flock \"" + dir +
-                          "/progress.lock\" sleep 15 & sleep 0.3; timeout -k 2 3 \"" RELIC_BINARY
-                          "\" --data-dir \"" +
-                          dir + "\" 2>/dev/null; rc=$?; kill $! 2>/dev/null; exit $rc'";
+  // SDL's own X11 one (its fonts come with xfonts-base); it is sent SIGTERM after 6 s, and
+  // SIGKILL 3 s after that if it is still there (status 137).
+  const std::string cmd = "cd \"" + dir +
+                          "\" && xvfb-run -a sh -c 'flock progress.lock sh -c \"touch held; exec "
+                          "sleep 20\" & until [ -e held ]; do sleep 0.05; done; timeout -k 3 6 "
+                          "\"" RELIC_BINARY
+                          "\" --data-dir . 2>/dev/null; rc=$?; kill $!; exit $rc'";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 124) << "124: ended by SIGTERM; 137: it needed SIGKILL";
