@@ -66,7 +66,8 @@ TEST(BadScript, TimesNumbersAndMarksAreReadOneWay) {
       {"setup store Weapon \"a\x1b\"\nwait 1\n", "f:1: a text value takes no control"},
       // Keys of other versions, as a recording carries them.
       {"setup store Later 5\nsetup store-text Note \"a b\"\nwait 1\nexpect store Later 5\n", ""},
-      {"setup store Later five\nwait 1\n", "f:1: setup store Later takes an integer (a text: setup"},
+      {"setup store Later five\nwait 1\n",
+       "f:1: setup store Later takes an integer (a text: setup"},
       {"setup store-text Coin five\nwait 1\n", "f:1: store key Coin takes an integer"},
   };
   for (const ParseCase& c : cases) {
