@@ -19,7 +19,7 @@ class GameFixture {
   explicit GameFixture(uint64_t seed = 1)
       : engine(store, eng::EngineConfig{seed, ""}),
         runner(engine,
-               app::ScenarioRunner::Hooks{[this] { engine.frame(1.0 / 60, true); }, {}, {}, {}},
+               app::ScenarioRunner::Hooks{[this] { engine.frame(1.0 / 60, true); }, {}, {}, {}, {}},
                60) {
     engine.physics.simulateParticles = false;
     scenes::registerAll(engine.runtime.scenes);

@@ -324,7 +324,8 @@
   // a level it asks first; on the start and result panels, which have no back button, the
   // back goes on and leaves as it would anywhere else. The entry is put back at the next tap,
   // never from the back itself: browsers pass over entries a page makes without a gesture.
-  var BACK_BUTTONS = ['PracticeCloseButton', 'MainMenuButton', 'CloseShopButton'];
+  var BACK_BUTTONS = ['CalibrationCloseButton', 'SettingsCloseButton', 'PracticeCloseButton',
+    'RecordsCloseButton', 'DailyBackButton', 'MainMenuButton', 'CloseShopButton'];
   var guarded = false, backAskedAt = -1e9, leaving = false, backs = 0;
   function guardBack() {
     if (guarded || leaving || !history.pushState) return;

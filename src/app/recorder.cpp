@@ -101,7 +101,7 @@ void Recorder::beforeFrame() {
   const auto& press = engine_->runtime.input.queued();
   const bool screenChanged = screen.width != screenW_ || screen.height != screenH_;
   const bool scaleChanged = clock.timeScale() != timeScale_;
-  const uint32_t keys = engine_->runtime.input.queuedKeys();
+  const uint64_t keys = engine_->runtime.input.queuedKeys();
   if (!screenChanged && !scaleChanged && !press && !keys) return;
   flushTicks();
   if (screenChanged) {
@@ -111,8 +111,8 @@ void Recorder::beforeFrame() {
   }
   // A change made between frames (the front end's pause), not by the game.
   if (scaleChanged) line("time-scale " + numberText(clock.timeScale()));
-  for (int k = 0; k < 26; ++k)
-    if (keys & (1u << k)) line(std::string("key ") + static_cast<char>('a' + k));
+  for (int k = 0; k < eng::kKeyBits; ++k)
+    if ((keys >> k) & 1) line("key " + std::string(eng::keyName(k)));
   if (press)
     line("press " + numberText(press->position.x) + " " + numberText(press->position.y) + " " +
          numberText(press->timestamp));

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -474,6 +475,13 @@ const ConditionRow
                             : "the text is \"" + t->text + "\"";
                return false;
              }},
+            {"focused", 1, 1, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               eng::SceneObject* f = r.engine_.events.focused();
+               if (f && f->name() == c.args[0]) return true;
+               found = f ? "the focus ring is on " + f->name() : "no focus ring is shown";
+               return false;
+             }},
             {"interactable", 1, 1, nullptr,
              [](const ScenarioRunner& r, const Condition& c, std::string& found) {
                eng::SceneObject* o = find(r, c.args[0]);
@@ -767,6 +775,21 @@ const CommandRow ScenarioRunner::Rows::kCommands[] = {
        // Passing without a picture would look like a picture was taken.
        return "screenshot needs a window; this run is headless";
      }},
+    // gamepad B: in a window, a gamepad button through the window's events.
+    {"gamepad",
+     [](const std::vector<std::string>& w, Command& c) -> std::string {
+       static const std::set<std::string> kButtons = {"a", "b", "up", "down", "left", "right"};
+       if (w.size() != 2 || !kButtons.count(w[1]))
+         return "gamepad takes a, b, up, down, left or right";
+       c.args = {w[1]};
+       return "";
+     },
+     [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
+       if (!r.hooks_.gamepad) return std::string("gamepad needs a window; this run is headless");
+       if (auto e = r.hooks_.gamepad(c.args[0])) return e;
+       r.hooks_.frame();
+       return std::nullopt;
+     }},
     // The lines of a recording: what a played run met, replayed exactly.
     // step DT: one frame whose clock advances by the measured DT.
     {"step",
@@ -850,16 +873,16 @@ const CommandRow ScenarioRunner::Rows::kCommands[] = {
        r.engine_.runtime.screen.height = static_cast<int>(c.numbers[1]);
        return std::nullopt;
      }},
-    // key L: a letter key (a shortcut) for the next frame.
+    // key K: a key for the next frame: a letter (a shortcut) or a menu key.
     {"key",
      [](const std::vector<std::string>& w, Command& c) -> std::string {
-       if (w.size() != 2 || w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z')
-         return "key takes a letter from a to z";
+       if (w.size() != 2 || !eng::keyBitOf(w[1]))
+         return "key takes a letter from a to z, tab, enter, escape, up, down, left or right";
        c.args = {w[1]};
        return "";
      },
      [](ScenarioRunner& r, const Command& c) -> std::optional<std::string> {
-       r.engine_.runtime.input.queueKey(c.args[0][0]);
+       r.engine_.runtime.input.queueKeyBit(*eng::keyBitOf(c.args[0]));
        return std::nullopt;
      }},
     // time-scale S: the front end set the time scale (a pause).

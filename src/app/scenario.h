@@ -101,6 +101,8 @@ class ScenarioRunner {
     // Told of each line that changes the run from outside the game (store set, ads, analytics),
     // as it runs, with its text: a recording writes it down.
     std::function<void(const std::string& line)> onSetting;
+    // A gamepad button pushed as a window event; error text.
+    std::function<std::optional<std::string>(const std::string&)> gamepad;
   };
   ScenarioRunner(eng::Engine& engine, Hooks hooks, int fps);
   ~ScenarioRunner();

@@ -245,6 +245,10 @@ int runWindow(const Options& options) {
   hooks.frame = [&] { loop->scriptedFrame(); };
   hooks.step = [&](double delta) { loop->scriptedFrame(delta); };
   hooks.screenshot = [&](const std::string& path) { return frontend->screenshot(engine, path); };
+  hooks.gamepad = [&](const std::string& button) -> std::optional<std::string> {
+    if (!frontend->pushPadButton(button)) return "the gamepad button could not be pushed";
+    return std::nullopt;
+  };
   if (recording) hooks.onSetting = [&](const std::string& line) { recorder->setting(line); };
   ScenarioRunner runner(engine, hooks, fps);
   SaveFailureReport saves(engine, std::cerr);

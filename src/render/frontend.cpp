@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "render/ad_screen.h"
 #include "render/audio.h"
@@ -22,6 +24,10 @@
 namespace render {
 
 struct Frontend::Parts {
+  // Closed before the window shuts SDL down.
+  ~Parts() {
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+  }
   std::unique_ptr<Window> window;
   // After the window: it closes its device before the window shuts SDL down.
   std::unique_ptr<Audio> audio;
@@ -35,6 +41,7 @@ struct Frontend::Parts {
   UiList uiList;
   UiList sideList;  // the dimming beside the play area
   MeasureText measure;
+  std::vector<SDL_GameController*> pads;
 };
 
 namespace {
@@ -43,6 +50,10 @@ Viewport viewportOf(const Window& w) { return gameViewport(w.drawableWidth(), w.
 
 // The notice band over the game: dark and opaque enough to read on any scene.
 const eng::Color kNoticeBand{0.08f, 0.06f, 0.1f, 0.9f}, kNoticeText{1, 0.86f, 0.45f, 1};
+
+// The controller id of the events a scripted run pushes: they count in a run that takes no
+// input from the player.
+constexpr SDL_JoystickID kScriptedPad = -2;
 
 // Pixels per reference unit: the canvas scaler's blend of both axes at match 0.5.
 float unitFor(int w, int h) { return std::sqrt((w / 720.0f) * (h / 1280.0f)); }
@@ -113,6 +124,60 @@ void Frontend::press(eng::Engine& engine, float x, float y, double timestamp) {
   }
 }
 
+void Frontend::tapOrEnter(eng::Engine& engine, double timestamp) {
+  if (eng::EventSystem::current().focused())
+    engine.runtime.input.queueKey(eng::Key::Enter);
+  else
+    engine.runtime.input.queuePress(eng::Input::nowhere(), timestamp);
+}
+
+void Frontend::padButton(eng::Engine& engine, int button, double timestamp) {
+  eng::Input& in = engine.runtime.input;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      tapOrEnter(engine, timestamp);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      in.queueKey(eng::Key::Escape);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      in.queueKey(eng::Key::Up);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      in.queueKey(eng::Key::Down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      in.queueKey(eng::Key::Left);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      in.queueKey(eng::Key::Right);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Frontend::pushPadButton(const std::string& name) {
+  static const std::pair<const char*, int> kButtons[] = {
+      {"a", SDL_CONTROLLER_BUTTON_A},
+      {"b", SDL_CONTROLLER_BUTTON_B},
+      {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+      {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+      {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+      {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
+  for (const auto& [n, button] : kButtons)
+    if (name == n) {
+      SDL_Event e{};
+      e.type = SDL_CONTROLLERBUTTONDOWN;
+      e.cbutton.which = kScriptedPad;
+      e.cbutton.button = static_cast<Uint8>(button);
+      e.cbutton.state = SDL_PRESSED;
+      e.cbutton.timestamp = SDL_GetTicks();
+      return SDL_PushEvent(&e) == 1;
+    }
+  return false;
+}
+
 void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delta) {
   Window& win = *parts_->window;
   const double base = engine.runtime.clock.realTime();
@@ -148,12 +213,31 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
         press(engine, e.tfinger.x * static_cast<float>(win.drawableWidth()),
               e.tfinger.y * static_cast<float>(win.drawableHeight()), stamp(e.tfinger.timestamp));
         break;
-      case SDL_KEYDOWN:
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          parts_->pads.push_back(pad);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if ((config_.playerInput || e.cbutton.which == kScriptedPad) && !engine.ads.showing())
+          padButton(engine, e.cbutton.button, stamp(e.cbutton.timestamp));
+        break;
+      case SDL_KEYDOWN: {
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_SPACE && !engine.ads.showing() && config_.playerInput)
-          engine.runtime.input.queuePress(eng::Input::nowhere(), stamp(e.key.timestamp));
+        const SDL_Keycode key = e.key.keysym.sym;
+        eng::Input& in = engine.runtime.input;
+        if (config_.playerInput && !engine.ads.showing()) {
+          if (key == SDLK_SPACE) tapOrEnter(engine, stamp(e.key.timestamp));
+          // The menu keys; the game decides what they reach (Escape never closes the window).
+          if (key == SDLK_TAB) in.queueKey(eng::Key::Tab);
+          if (key == SDLK_RETURN || key == SDLK_KP_ENTER) in.queueKey(eng::Key::Enter);
+          if (key == SDLK_ESCAPE) in.queueKey(eng::Key::Escape);
+          if (key == SDLK_UP) in.queueKey(eng::Key::Up);
+          if (key == SDLK_DOWN) in.queueKey(eng::Key::Down);
+          if (key == SDLK_LEFT) in.queueKey(eng::Key::Left);
+          if (key == SDLK_RIGHT) in.queueKey(eng::Key::Right);
+        }
         // The mute shortcut; the game decides what it does.
-        if (e.key.keysym.sym == SDLK_m && config_.playerInput) engine.runtime.input.queueKey('m');
+        if (key == SDLK_m && config_.playerInput) in.queueKey('m');
         if (e.key.keysym.sym == SDLK_F11) {
           auto* w = static_cast<SDL_Window*>(win.sdlWindow());
           bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -161,6 +245,7 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
           win.refreshSize();
         }
         break;
+      }
       default:
         break;
     }

@@ -46,6 +46,10 @@ class Frontend {
   // Draws the current state and saves it as a PNG; the reason on failure.
   std::optional<std::string> screenshot(eng::Engine& engine, const std::string& path);
 
+  // A gamepad button as a controller event through SDL's queue, for a scripted run: "a", "b",
+  // "up", "down", "left" or "right". False for another name.
+  bool pushPadButton(const std::string& name);
+
   // A short line over the game for `seconds` of wall time (a save that failed); a new notice
   // replaces the one on screen.
   void showNotice(const std::string& text, double seconds);
@@ -74,6 +78,9 @@ class Frontend {
   struct Parts;
   explicit Frontend(std::unique_ptr<Parts> parts);
   void press(eng::Engine& engine, float x, float y, double timestamp);
+  // Space and a gamepad's A: the focused button's Enter while a focus ring is shown, else a tap.
+  void tapOrEnter(eng::Engine& engine, double timestamp);
+  void padButton(eng::Engine& engine, int button, double timestamp);
 
   std::unique_ptr<Parts> parts_;
   FrontendConfig config_;

@@ -97,6 +97,9 @@ void placeText(UiList& out, const eng::Mat4& m, Vec4 r, const std::string& str, 
   out.texts.push_back({str, px, bold, opx});
 }
 
+// The keyboard's and gamepad's focus ring.
+const Color kFocusRing{1, 0.93f, 0.35f, 1}, kFocusEdge{0.06f, 0.05f, 0.1f, 0.9f};
+
 // The product of the drawing-only alphas of o and its parents.
 float drawAlphaOf(const eng::SceneObject& o) {
   float a = 1;
@@ -143,6 +146,33 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
       }
     });
   }
+  addFocusRing(scene, out);
+}
+
+void addFocusRing(eng::Scene& scene, UiList& out) {
+  if (!eng::EventSystem::exists()) return;
+  eng::SceneObject* f = eng::EventSystem::current().focused();
+  if (!f || &f->scene() != &scene || !f->activeInHierarchy()) return;
+  const auto* rt = f->get<eng::RectTransform>();
+  const eng::Canvas* canvas = eng::Canvas::of(*f);
+  if (!rt || !canvas) return;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (const eng::Vec3& c : rt->worldCorners()) {
+    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  }
+  // A bright frame just outside the button, edged in dark so it reads on any plate or scene.
+  const float unit = canvas->scaleFactor();
+  const float gap = 6 * unit, width = 6 * unit, edge = 2 * unit;
+  auto frame = [&](float out0, float thick, Color color) {
+    float ax = x0 - out0, ay = y0 - out0, bx = x1 + out0, by = y1 + out0;
+    addShape(out, {ax, ay, bx - ax, thick}, UiShape::Rect, color, unit);
+    addShape(out, {ax, by - thick, bx - ax, thick}, UiShape::Rect, color, unit);
+    addShape(out, {ax, ay + thick, thick, by - ay - 2 * thick}, UiShape::Rect, color, unit);
+    addShape(out, {bx - thick, ay + thick, thick, by - ay - 2 * thick}, UiShape::Rect, color, unit);
+  };
+  frame(gap + width + edge, width + 2 * edge, kFocusEdge);
+  frame(gap + width, width, kFocusRing);
 }
 
 namespace {

@@ -64,6 +64,8 @@ using MeasureText =
 // Fits every canvas to the screen and adds its drawables in draw order.
 void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& measure,
                UiList& out);
+// The focus ring of the menu keys around the focused button, over everything (collectUi adds it).
+void addFocusRing(eng::Scene& scene, UiList& out);
 
 // A plain rectangle over the whole screen (the dimming under a panel) costs a blend of every
 // pixel. Each is taken out of the list and folded into what it covers instead: the items before

@@ -70,6 +70,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     error = std::string("no display could be opened (") + SDL_GetError() + ")" + kNoDisplay;
     return nullptr;
   }
+  // Gamepads work the menus and tap; a machine without them plays on.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
       (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {

@@ -3,6 +3,7 @@
 #include "battle/character_handler.h"
 #include "battle/game_handler.h"
 #include "data/scene_names.h"
+#include "data/ui_names.h"
 #include "dressing/dressing.h"
 #include "level/loadlevel.h"
 #include "level/ui_handler.h"
@@ -13,11 +14,26 @@
 
 namespace scenes {
 
+namespace {
+// What the menu keys (and a gamepad) may reach: the overlays shut out what lies under them, and
+// Escape goes back through the shared list of ways back.
+void configureMenuKeys() {
+  eng::EventSystem& events = eng::EventSystem::current();
+  events.modalTag = data::ui::kOverlayTag;
+  events.backButtons.assign(data::ui::kBackButtons.begin(), data::ui::kBackButtons.end());
+}
+template <void (*Build)(eng::Scene&)>
+void withMenuKeys(eng::Scene& s) {
+  configureMenuKeys();
+  Build(s);
+}
+}  // namespace
+
 void registerAll(eng::SceneManager& manager) {
   registerSprites();
-  manager.add(data::scene::kBoot, buildBoot);
-  manager.add(data::scene::kGameplay, buildGameplay);
-  manager.add(data::scene::kWeaponRoom, buildWeaponRoom);
+  manager.add(data::scene::kBoot, withMenuKeys<buildBoot>);
+  manager.add(data::scene::kGameplay, withMenuKeys<buildGameplay>);
+  manager.add(data::scene::kWeaponRoom, withMenuKeys<buildWeaponRoom>);
 }
 
 void buildBoot(eng::Scene& scene) {

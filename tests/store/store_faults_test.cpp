@@ -323,7 +323,7 @@ TEST(StoreFaults, AWinOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
       if (type == "store-rollback") rollbacks.push_back(f);
       if (type == "store-saved") saved.push_back(f);
     });
-    app::ScenarioRunner runner(engine, {[&] { engine.frame(1.0 / 60, true); }, {}, {}, {}}, 60);
+    app::ScenarioRunner runner(engine, {[&] { engine.frame(1.0 / 60, true); }, {}, {}, {}, {}}, 60);
     auto play = [&](const std::string& lines) {
       app::Script script;
       if (auto e = app::parseScript(lines, "inline", script)) return *e;

@@ -1,10 +1,20 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/core/math.h"
 
 namespace eng {
+
+// Keys the game reads besides the pointer: the letters (shortcuts) and the keys that work the
+// menus without a pointer (a gamepad's buttons arrive as these too).
+enum class Key : uint8_t { Tab = 26, Enter, Escape, Up, Down, Left, Right };
+// "tab", "enter", "escape", "up", "down", "left", "right", or the letter itself; one bit each,
+// bit 0 for 'a'. keyName gives "" for a bit that names no key.
+std::string_view keyName(int bit);
+std::optional<int> keyBitOf(std::string_view name);
+inline constexpr int kKeyBits = 33;
 
 // The primary pointer: whether it was pressed this frame, where (screen pixels, origin top
 // left) and when (real-time clock seconds of the press itself, which may lie before the frame
@@ -30,8 +40,11 @@ class Input {
   // down, and game code sees it for one frame, like a press.
   void queueKey(char letter);
   bool keyPressed(char letter) const;
-  // The letters waiting for the next frame, bit 0 for 'a'.
-  uint32_t queuedKeys() const { return queuedKeys_; }
+  void queueKey(Key k) { queuedKeys_ |= uint64_t{1} << static_cast<int>(k); }
+  bool keyPressed(Key k) const { return (currentKeys_ >> static_cast<int>(k)) & 1; }
+  void queueKeyBit(int bit) { queuedKeys_ |= uint64_t{1} << bit; }
+  // The keys waiting for the next frame, one bit each (keyName).
+  uint64_t queuedKeys() const { return queuedKeys_; }
   Vec2 position() const { return current_ ? current_->position : Vec2(-1, -1); }
   double timestamp() const { return current_ ? current_->timestamp : 0; }
 
@@ -40,7 +53,7 @@ class Input {
 
  private:
   std::optional<Press> queued_, current_;
-  uint32_t queuedKeys_ = 0, currentKeys_ = 0;
+  uint64_t queuedKeys_ = 0, currentKeys_ = 0;
 };
 
 // The output surface: its size in pixels and whether it fills the screen.

@@ -134,10 +134,12 @@ void Engine::frame(double delta, bool fixedStep) {
   analytics.deliverChecks();
 
   // 3. The press is read, and the UI handles it before behaviours run, so that a behaviour's
-  //    update sees the button just selected.
+  //    update sees the button just selected. The menu keys first: a button they press is
+  //    pressed as a press on it would be.
   runtime.input.beginFrame();
   Scene* scene = runtime.scenes.active();
-  if (scene) events.processPress(*scene, runtime.input);
+  if (scene) events.processKeys(*scene, runtime.input);
+  if ((scene = runtime.scenes.active())) events.processPress(*scene, runtime.input);
 
   // 4. start() of new behaviours, then update() of all.
   if ((scene = runtime.scenes.active())) updateBehaviours(*scene);

@@ -198,6 +198,8 @@ EventSystem::~EventSystem() {
   if (gEventSystem == this) gEventSystem = nullptr;
 }
 
+bool EventSystem::exists() { return gEventSystem != nullptr; }
+
 EventSystem& EventSystem::current() {
   assert(gEventSystem && "no event system");
   return *gEventSystem;
@@ -261,6 +263,7 @@ void EventSystem::processPress(Scene& scene, const Input& input) {
   }
   pressHitButton_ = false;
   if (!input.pressed()) return;
+  setFocused(nullptr);
 
   Button* button = nullptr;
   if (Graphic* g = raycast(scene, input.position()))
@@ -268,12 +271,123 @@ void EventSystem::processPress(Scene& scene, const Input& input) {
   pressHitButton_ = button != nullptr;
 
   if (button && button->enabled() && button->interactable && button->object().activeInHierarchy()) {
-    setSelected(&button->object());
-    cue(Cue::Click);
-    button->click();
+    pressButton(*button);
   } else {
     setSelected(nullptr);
   }
+}
+
+void EventSystem::pressButton(Button& b) {
+  setSelected(&b.object());
+  cue(Cue::Click);
+  b.click();
+}
+
+SceneObject* EventSystem::focused() const {
+  return focusedLife_ && focusedLife_->alive() ? focused_ : nullptr;
+}
+
+void EventSystem::setFocused(SceneObject* o) {
+  focused_ = o;
+  focusedLife_ = o ? o->life() : nullptr;
+}
+
+namespace {
+
+float drawAlphaOf(const SceneObject& o) {
+  float a = 1;
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (const auto* rt = p->get<RectTransform>()) a *= rt->drawAlpha;
+  return a;
+}
+
+bool under(const SceneObject& o, const SceneObject& root) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (p == &root) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<Button*> EventSystem::focusable(Scene& scene) const {
+  const SceneObject* modal = nullptr;
+  if (!modalTag.empty())
+    for (SceneObject* o : scene.findAllWithTag(modalTag)) modal = o;
+  struct Entry {
+    Button* button;
+    Vec2 centre;
+    float height;
+  };
+  std::vector<Entry> found;
+  for (Component* c : scene.registry<Button>()) {
+    auto* b = static_cast<Button*>(c);
+    SceneObject& o = b->object();
+    if (o.destroyed() || !b->enabled() || !b->interactable || !o.activeInHierarchy()) continue;
+    const auto* rt = o.get<RectTransform>();
+    const Canvas* canvas = Canvas::of(o);
+    if (!rt || !canvas || drawAlphaOf(o) < 0.05f || (modal && !under(o, *modal))) continue;
+    Vec2 centre = screenCenter(o), screen = canvas->screenSize();
+    if (centre.x < 0 || centre.y < 0 || centre.x > screen.x || centre.y > screen.y) continue;
+    // Reachable: a press on its centre would land on it, not on something drawn over it.
+    Graphic* top = raycast(scene, centre);
+    Button* hit = nullptr;
+    for (SceneObject* p = top ? &top->object() : nullptr; p && !hit; p = p->parent())
+      hit = p->get<Button>();
+    if (hit != b) continue;
+    auto corners = rt->worldCorners();
+    found.push_back({b, centre, std::abs(corners[1].y - corners[0].y)});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Entry& a, const Entry& b) { return a.centre.y < b.centre.y; });
+  // Rows: buttons whose centres lie within half a button's height of the row's first.
+  std::vector<Button*> out;
+  for (size_t i = 0; i < found.size();) {
+    size_t j = i + 1;
+    while (j < found.size() && found[j].centre.y - found[i].centre.y <=
+                                   0.5f * std::min(found[i].height, found[j].height))
+      ++j;
+    std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(i),
+                     found.begin() + static_cast<std::ptrdiff_t>(j),
+                     [](const Entry& a, const Entry& b) { return a.centre.x < b.centre.x; });
+    for (size_t k = i; k < j; ++k) out.push_back(found[k].button);
+    i = j;
+  }
+  return out;
+}
+
+void EventSystem::processKeys(Scene& scene, const Input& input) {
+  const bool next =
+      input.keyPressed(Key::Tab) || input.keyPressed(Key::Down) || input.keyPressed(Key::Right);
+  const bool previous = input.keyPressed(Key::Up) || input.keyPressed(Key::Left);
+  const bool enter = input.keyPressed(Key::Enter), escape = input.keyPressed(Key::Escape);
+  SceneObject* current = focused();
+  if (!next && !previous && !enter && !escape && !current) return;
+  std::vector<Button*> buttons = focusable(scene);
+  auto at = std::find_if(buttons.begin(), buttons.end(),
+                         [&](Button* b) { return &b->object() == current; });
+  // A ring whose button went (its panel closed, another came over it) is not shown.
+  if (at == buttons.end()) setFocused(nullptr);
+  if (escape) {
+    for (const std::string& name : backButtons)
+      for (Button* b : buttons)
+        if (b->object().name() == name) {
+          setFocused(nullptr);
+          pressButton(*b);
+          return;
+        }
+  }
+  if (enter && focused()) {
+    pressButton(*(*at));
+    return;
+  }
+  if (buttons.empty() || (!next && !previous)) return;
+  if (!focused()) {
+    setFocused(&(next ? buttons.front() : buttons.back())->object());
+    return;
+  }
+  ptrdiff_t i = at - buttons.begin(), n = static_cast<ptrdiff_t>(buttons.size());
+  i = next ? (i + 1) % n : (i + n - 1) % n;
+  setFocused(&buttons[static_cast<size_t>(i)]->object());
 }
 
 }  // namespace eng

@@ -203,6 +203,23 @@ class EventSystem {
   // selection, so a listener sees its own button selected); any other press, including one on
   // a button that is not interactable, leaves nothing selected.
   void processPress(Scene& scene, const Input& input);
+  // Menus without a pointer, frame step 3 before the press. Tab, Down and Right move a focus
+  // ring to the next focusable button in reading order (top to bottom, left to right), Up and
+  // Left to the one before; the first such key shows the ring. Enter presses the focused
+  // button. Escape presses the first focusable of backButtons. A pointer press hides the ring.
+  void processKeys(Scene& scene, const Input& input);
+  // The button the ring is on; null while no ring is shown.
+  SceneObject* focused() const;
+  // Presses a button as a press on it does: it becomes selected, the click sounds, its
+  // listeners run.
+  void pressButton(Button& b);
+  // The buttons the ring moves over, in reading order: enabled, interactable, active, drawn,
+  // with their centre on screen and the topmost there; while an object tagged modalTag is
+  // active, only those under the last of them.
+  std::vector<Button*> focusable(Scene& scene) const;
+  std::string modalTag;
+  std::vector<std::string> backButtons;
+
   // Whether this frame's press landed on a button, interactable or not: a press that did not
   // is one on the scene.
   bool pressHitButton() const { return pressHitButton_; }
@@ -227,6 +244,7 @@ class EventSystem {
 
   // The engine's event system (the one constructed last).
   static EventSystem& current();
+  static bool exists();
   EventSystem();
   ~EventSystem();
   EventSystem(const EventSystem&) = delete;
@@ -236,6 +254,9 @@ class EventSystem {
   SceneObject* selected_ = nullptr;
   LifeToken selectedLife_;
   bool pressHitButton_ = false;
+  SceneObject* focused_ = nullptr;
+  LifeToken focusedLife_;
+  void setFocused(SceneObject* o);
 };
 
 }  // namespace eng
