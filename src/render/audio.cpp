@@ -30,8 +30,8 @@ struct Audio::Parts {
   SoundBank bank;
   // The music is made on a worker beside the window's start-up, and handed to the mixer when
   // done; until then the level is heard without it.
-  std::future<std::vector<std::vector<float>>> making;
-  std::vector<std::vector<float>> music;
+  std::future<std::vector<MusicLoop>> making;
+  std::vector<MusicLoop> music;
   std::unique_ptr<Mixer> mixer;
   SDL_AudioDeviceID device = 0;
   bool paused = true;
@@ -77,6 +77,9 @@ std::unique_ptr<Audio> Audio::open(std::string& notice) {
   if (!p.device) {
     notice = std::string("no sound (") + SDL_GetError() + "); playing on silently";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Nothing will play them: their memory goes back now.
+    p.mixer.reset();
+    p.bank = {};
     return a;
   }
   try {

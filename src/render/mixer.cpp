@@ -110,7 +110,7 @@ void Mixer::render(float* out, int frames) {
     const auto& loop = loops[static_cast<size_t>(playingMusic_)];
     musicGain_ = playingMusic_ == wanted ? std::min(1.0f, musicGain_ + fadeStep)
                                          : std::max(0.0f, musicGain_ - fadeStep);
-    float s = loop[musicPos_] * kMusicLevel * musicGain_;
+    float s = static_cast<float>(loop[musicPos_]) * (kMusicSampleScale * kMusicLevel) * musicGain_;
     if (++musicPos_ >= loop.size()) musicPos_ = 0;
     out[2 * i] += s;
     out[2 * i + 1] += s;

@@ -25,7 +25,7 @@ class Mixer {
 
   // Game thread: music loops made after the mixer started (null: the bank's own). They must
   // outlive the mixer; once handed over they are only read.
-  void setLoops(const std::vector<std::vector<float>>* loops) {
+  void setLoops(const std::vector<MusicLoop>* loops) {
     loops_.store(loops, std::memory_order_release);
   }
 
@@ -63,7 +63,7 @@ class Mixer {
   std::atomic<uint32_t> head_{0}, tail_{0};
   std::atomic<bool> muted_{false};
   std::atomic<int> music_{-1};
-  std::atomic<const std::vector<std::vector<float>>*> loops_{nullptr};
+  std::atomic<const std::vector<MusicLoop>*> loops_{nullptr};
 
   // Audio thread only.
   std::array<Voice, kVoices> voices_{};

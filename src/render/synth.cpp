@@ -330,10 +330,14 @@ SoundBank makeSounds(int rate, bool withMusic) {
   return bank;
 }
 
-std::vector<std::vector<float>> makeMusic(int rate) {
-  std::vector<std::vector<float>> loops;
-  loops.push_back(makeLoop(rate, false));
-  loops.push_back(makeLoop(rate, true));
+std::vector<MusicLoop> makeMusic(int rate) {
+  std::vector<MusicLoop> loops;
+  for (bool dusk : {false, true}) {
+    std::vector<float> loop = makeLoop(rate, dusk);
+    MusicLoop& pcm = loops.emplace_back(loop.size());
+    for (size_t i = 0; i < loop.size(); ++i)
+      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(loop[i], -1.0f, 1.0f) * 32767.0f));
+  }
   return loops;
 }
 

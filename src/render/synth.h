@@ -8,17 +8,23 @@
 
 namespace render {
 
+// A music loop in 16-bit samples: the loops are most of the game's sound memory (20 and 25
+// seconds at the device's rate), and a quiet pad under the game loses nothing audible at that
+// depth, while it takes half the memory of floats.
+using MusicLoop = std::vector<int16_t>;
+inline constexpr float kMusicSampleScale = 1.0f / 32767.0f;
+
 struct SoundBank {
   int rate = 48000;
   // One effect per cue, indexed by the cue's number; each peaks at about 0.8.
   std::vector<std::vector<float>> effects;
   // Quiet loops, one per environment group (day, dusk); each joins end to start.
-  std::vector<std::vector<float>> music;
+  std::vector<MusicLoop> music;
 };
 
 // Renders every sound. Deterministic: the same rate gives the same samples.
 SoundBank makeSounds(int rate, bool withMusic = true);
 // The music loops alone (the slow part: a window makes them beside its start-up).
-std::vector<std::vector<float>> makeMusic(int rate);
+std::vector<MusicLoop> makeMusic(int rate);
 
 }  // namespace render

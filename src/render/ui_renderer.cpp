@@ -415,9 +415,6 @@ bool UiRenderer::init(std::string& error) {
   attr(6, 4, offsetof(Vertex, tr));
   glBindVertexArray(0);
   glGenFramebuffers(1, &fbo_);
-  glGenTextures(1, &atlas_);
-  makeTexture(atlas_, kAtlas, kAtlas);
-  clearAtlas();
   return true;
 }
 
@@ -467,6 +464,13 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   e.lastFrame = frame_;
   // In the shared texture, a clear texel apart from the others, so that every icon can be drawn
   // in one draw; one too large for it gets a texture of its own.
+  // The shared texture is made with the first icon: most screens of the duel draw none, and
+  // it is the largest texture the interface holds.
+  if (!atlas_) {
+    glGenTextures(1, &atlas_);
+    makeTexture(atlas_, kAtlas, kAtlas);
+    clearAtlas();
+  }
   if (place(e.width, e.height, e.x, e.y)) {
     e.texture = atlas_;
     e.textureW = e.textureH = kAtlas;
