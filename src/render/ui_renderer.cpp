@@ -468,12 +468,12 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   // it is the largest texture the interface holds.
   if (!atlas_) {
     glGenTextures(1, &atlas_);
-    makeTexture(atlas_, kAtlas, kAtlas);
+    makeTexture(atlas_, atlasSide_, atlasSide_);
     clearAtlas();
   }
   if (place(e.width, e.height, e.x, e.y)) {
     e.texture = atlas_;
-    e.textureW = e.textureH = kAtlas;
+    e.textureW = e.textureH = atlasSide_;
   } else {
     glGenTextures(1, &e.texture);
     e.textureW = e.width;
@@ -521,11 +521,11 @@ void UiRenderer::makeTexture(unsigned texture, int width, int height) {
 }
 
 bool UiRenderer::place(int width, int height, int& x, int& y) {
-  if (shelfX_ + width + 1 > kAtlas) {
+  if (shelfX_ + width + 1 > atlasSide_) {
     shelfY_ += shelfH_;
     shelfX_ = shelfH_ = 0;
   }
-  if (width + 1 > kAtlas || shelfY_ + height + 1 > kAtlas) return false;
+  if (width + 1 > atlasSide_ || shelfY_ + height + 1 > atlasSide_) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += width + 1;
@@ -536,7 +536,7 @@ bool UiRenderer::place(int width, int height, int& x, int& y) {
 void UiRenderer::clearAtlas() {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_, 0);
-  glViewport(0, 0, kAtlas, kAtlas);
+  glViewport(0, 0, atlasSide_, atlasSide_);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -548,7 +548,13 @@ void UiRenderer::prepare(const UiList& list) {
   ++frame_;
   // Icons that grow or move leave one bake behind each frame: the shared texture starts over
   // when it is mostly full, between frames, while no icon drawn from it is pending.
-  if (shelfY_ > kAtlas * 3 / 4) clearAtlas();
+  if (shelfY_ > atlasSide_ * 3 / 4) {
+    if (atlasSide_ < kAtlasMost) {
+      atlasSide_ *= 2;
+      makeTexture(atlas_, atlasSide_, atlasSide_);
+    }
+    clearAtlas();
+  }
   for (const UiItem& item : list.items)
     if (item.shape == UiShape::Icon) icon(item);
   // Icons with textures of their own, not drawn this frame or the last, give them back once

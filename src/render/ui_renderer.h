@@ -60,7 +60,10 @@ class UiRenderer {
   // A place in the shared icon texture (shelves, bottom up); false when it is full.
   bool place(int width, int height, int& x, int& y);
   void clearAtlas();
-  static constexpr int kAtlas = 1024;  // the shared icon texture's side
+  // The shared icon texture's side: small at first (most screens bake a few icons, or none),
+  // doubled up to the largest when a screen fills it.
+  static constexpr int kAtlasFirst = 512, kAtlasMost = 1024;
+  int atlasSide_ = kAtlasFirst;
   unsigned atlas_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   void pushQuad(const UiItem& item, const eng::Vec2 (&corner)[4], const eng::Vec2 (&local)[4]);
