@@ -7,10 +7,10 @@ namespace data {
 std::span<const Weapon> allWeapons() {
   static const std::array<Weapon, kWeaponCount> all = [] {
     std::array<Weapon, kWeaponCount> out;
-    size_t i = 0;
-    for (int c = 0; c < static_cast<int>(kWeaponCategories.size()); ++c)
-      for (int n = 1; n <= kWeaponCategories[c].count; ++n)
-        out[i++] = Weapon{std::string(kWeaponCategories[c].prefix) + std::to_string(n), {c, n}};
+    for (size_t i = 0; i < out.size(); ++i) {
+      const WeaponRow& r = kWeaponRows[i];
+      out[i] = Weapon{weaponName(r.category, r.number), {r.category, r.number}};
+    }
     return out;
   }();
   return all;

@@ -109,19 +109,11 @@ void registerSprites() {
   // Stage sprites of the level-progress display: sun ruins, jungle, snow, dusk.
   for (int i = 0; i < 4; ++i)
     lib.add({"Stage_" + std::to_string(i), S::Circle, pal::kStages[i], pal::kStageRim, i});
-  // One icon a weapon, named by the weapon: the head's colour here, its shape drawn for the
-  // family and number. Neighbours in a family never share a colour.
-  using namespace pal::icon;
-  const std::vector<std::vector<Color>> heads = {
-      {kSteel, kBright, kBronze, kBlue, kGold, kIron, kRed, kBright, kDark, kJade, kViolet},
-      {kWood, kIron, kSteel, kBlue, kRed, kDark, kGold},
-      {kIron, kSteel, kBronze, kDark, kRed, kBlue, kGold},
-      {kSteel, kBright, kGold, kBronze, kJade, kBlue},
-      {kViolet, kCyan, kPink, kMoon, kGold, kLime}};
-  for (const data::Weapon& w : data::allWeapons())
-    lib.add({w.name, S::Icon,
-             heads[static_cast<size_t>(w.id.category)][static_cast<size_t>(w.id.number - 1)],
-             pal::icon::kOutline, w.id.category * 100 + w.id.number});
+  // One icon a weapon, named by the weapon: the head's colour from its row, its shape drawn for
+  // the family and number.
+  for (const data::WeaponRow& w : data::kWeaponRows)
+    lib.add({data::weaponName(w.category, w.number), S::Icon, w.iconHead, pal::icon::kOutline,
+             w.category * 100 + w.number});
 }
 
 }  // namespace scenes

@@ -46,7 +46,7 @@ TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
   for (const data::Weapon& w : data::allWeapons())
     expected.push_back({w.name, StoreKind::String, KeyLife::Lifetime});
   auto all = data::allKeys();
-  ASSERT_EQ(all.size(), 55u);
+  ASSERT_EQ(all.size(), kNamed.size() + static_cast<size_t>(data::kWeaponCount));
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(all[i].name, expected[i].name);

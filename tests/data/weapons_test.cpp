@@ -146,3 +146,16 @@ TEST(Weapons, GrantOwnsExactlyThatWeapon) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two weapons side by side in the weapon room's panel must not look alike.
+TEST(Weapons, NeighboursInACategoryHaveIconsOfTheirOwnColour) {
+  for (size_t i = 1; i < std::size(data::kWeaponRows); ++i) {
+    const data::WeaponRow &a = data::kWeaponRows[i - 1], &b = data::kWeaponRows[i];
+    if (a.category == b.category)
+      EXPECT_FALSE(a.iconHead == b.iconHead) << data::weaponName(b.category, b.number);
+  }
+}
+
+}  // namespace
