@@ -516,7 +516,11 @@ const ConditionRow
                    std::string pn = c.args[k].substr(0, eq), pv = c.args[k].substr(eq + 1);
                    bool seen = false;
                    for (auto& p : e["params"])
-                     if (p.size() == 2 && p[0] == pn && jsonValueText(p[1]) == pv) seen = true;
+                     // Compared as strings: GCC 12 at -O3 reports a false out-of-bounds read
+                     // (-Warray-bounds) in the json-to-string comparison inlined here.
+                     if (p.size() == 2 && p[0].is_string() &&
+                         p[0].get_ref<const std::string&>() == pn && jsonValueText(p[1]) == pv)
+                       seen = true;
                    all = seen;
                  }
                  if (all) return true;
