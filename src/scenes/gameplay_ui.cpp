@@ -171,8 +171,8 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // The title's words sit on a child of the plate and fade with it (the start panel's fade
   // walks the plates).
   text(fill(s, &title, "TitleText"), "RELIC SKIRMISH", 62, pal::kGoldText);
-  SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, -300}, {420, 110},
-                                    "TAP TO FIGHT", pal::kButtonGo);
+  SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, kStartButtonY},
+                                    {420, 110}, "TAP TO FIGHT", pal::kButtonGo);
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
   practiceButton(s, buildModeRow(s, start));
   // Tagged with the pre-run menu, so it goes the moment the run starts.
@@ -183,9 +183,11 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);
 
   // The pre-run menu.
-  SceneObject& menu = rect(s, &canvas, "Menu", {0, 0}, {130, 230}, {200, 120});
+  // The pre-run menu, under the modes: the start panel's buttons stand in one stack above the
+  // banner, so no band of empty ground opens between them on a tall phone.
+  SceneObject& menu = rect(s, &canvas, "Menu", {0.5f, 0.5f}, {0, kWeaponsY}, {240, 80});
   menu.setTag("menu");
-  button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {20, 0}, {240, 90}, "WEAPONS",
+  button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {0, 0}, {240, 80}, "WEAPONS",
          pal::kButtonSecondary)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
@@ -208,11 +210,12 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   lose.setActive(false);
 
   // Win panel: results list, the weapon offer at child 3, the buttons, the unlock progress and,
-  // last, the level text.
+  // last, the level text. The title, the level and the results stack under the level display,
+  // clear of its markers.
   SceneObject& win = fill(s, &canvas, "WinPanel");
   image(fill(s, &win, "WinShade"), sprite("rect"), pal::kPanelDim);
-  panelText(s, win, "WinTitle", {0.5f, 0.5f}, {0, 430}, {600, 120}, "VICTORY!", 84, pal::kGoldText);
-  SceneObject& list = rect(s, &win, "Results", {0.5f, 0.5f}, {0, 150}, {520, 300});
+  panelText(s, win, "WinTitle", {0.5f, 0.5f}, {0, 395}, {600, 120}, "VICTORY!", 84, pal::kGoldText);
+  SceneObject& list = rect(s, &win, "Results", {0.5f, 0.5f}, {0, 120}, {520, 300});
   image(list, sprite("rounded"), pal::kPlate);
   const char* labels[5] = {"RESULTS", "Perfect hits", "Level reward", "Perfect reward", "Total"};
   const char* names[5] = {"ResultHeader", "ResultPerfectHits", "ResultBaseReward",
@@ -255,7 +258,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   unlockFill.filled = true;
   unlockFill.setFillAmount(0);
   ui.Weapon = &unlock;
-  panelText(s, win, "WinLevelText", {0.5f, 0.5f}, {0, 340}, {400, 70}, "LEVEL 1", 44);
+  panelText(s, win, "WinLevelText", {0.5f, 0.5f}, {0, 305}, {400, 70}, "LEVEL 1", 44);
   win.setActive(false);
 
   buildShopPanel(s, canvas);

@@ -19,12 +19,12 @@ inline constexpr float kBossBarTop = -262;       // from the top of the canvas
 inline constexpr float kProgressHintTop = -222;  // under the level display, from the top
 inline constexpr float kStampY = -228;
 inline constexpr float kShieldLineY = -510;
-// The start panel's row of mode buttons, under the start button.
-inline constexpr float kModeRowY = -430;
-// A timing bar: its zone images placed from the judgement table, the needle at child 7 of an
-// attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
+// The start panel's stack above the banner: the start button, the row of mode buttons, WEAPONS.
+inline constexpr float kStartButtonY = -270, kModeRowY = -383, kWeaponsY = -488;
 // The bar's headline (ATTACK!, DEFEND!), a child of every bar before its needle.
 inline constexpr int kBarHeadlineChild = 6;
+// A timing bar: its zone images placed from the judgement table, the needle at child 7 of an
+// attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
 // Named "AttackBar0" to "DefenceBar2" after a prefix.
 SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index,
                             const std::string& prefix = "");

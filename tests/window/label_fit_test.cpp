@@ -207,3 +207,54 @@ TEST_F(TallPhones, TheStartAndWinPanelsAndTheWeaponRoomKeepTheirRowsOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The win panel's title and level text as drawn, the results card and the level display's
+// markers stand apart from top to bottom at every phone size, the reference one included.
+TEST_F(TallPhones, TheWinPanelsTextsClearTheLevelRow) {
+  testing_support::GameFixture f;
+  f.boot();
+  ASSERT_TRUE(
+      f.run("click StartButton\nwait-for stopped 10\nwait-for attack-bar 5\ntap right\n"
+            "wait-for active WinPanel 5\nwait 1"));
+  eng::Scene& s = f.scene();
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    render::UiList list = checkInside(s, "UiCanvas", w, h);
+    struct Span {
+      std::string name;
+      float top, bottom;  // screen pixels, origin top left
+    };
+    auto glyphs = [&](const std::string& text) {
+      Span out{text, 1e9f, -1e9f};
+      for (const render::UiItem& item : list.items)
+        if (item.shape != render::UiShape::Text && item.shape != render::UiShape::OutlinedText)
+          continue;
+        else if (list.texts[static_cast<size_t>(item.text)].text == text)
+          out = {text, static_cast<float>(h) - item.corner[2].y,
+                 static_cast<float>(h) - item.corner[0].y};
+      return out;
+    };
+    auto box = [&](const char* name) {
+      screens::Box b = screens::boxOf(*s.find(name), h);
+      return Span{name, static_cast<float>(b.y0), static_cast<float>(b.y1)};
+    };
+    // The markers and the marks above and below them.
+    Span row{"LevelDisplay", 1e9f, -1e9f};
+    for (eng::Transform* c : s.find("LevelDisplay")->transform().children()) {
+      screens::Box b = screens::boxOf(c->object(), h);
+      row.top = std::min(row.top, static_cast<float>(b.y0));
+      row.bottom = std::max(row.bottom, static_cast<float>(b.y1));
+    }
+    std::string level = s.find("WinLevelText")->get<eng::Text>()->text;
+    std::vector<Span> spans = {row, glyphs("VICTORY!"), glyphs(level), box("Results")};
+    for (const Span& sp : spans) ASSERT_LT(sp.top, sp.bottom) << sp.name << " is not drawn";
+    for (size_t i = 0; i + 1 < spans.size(); ++i)
+      EXPECT_LE(spans[i].bottom, spans[i + 1].top)
+          << spans[i].name << " ends at " << spans[i].bottom << ", " << spans[i + 1].name
+          << " starts at " << spans[i + 1].top;
+  }
+}
+
+}  // namespace

@@ -33,13 +33,15 @@ int ringPixels(const Shot& s, const Box& b, float unit, bool aboveOnly = false) 
 }
 
 TEST_F(MenuKeysWindow, TheDpadAndAOpenTheWeaponRoomAndBComesBack) {
-  ASSERT_EQ(play(std::string(kToStart) + "screenshot " + file("none.png") +
-                 "\ngamepad down\ngamepad down\ngamepad down\nexpect focused WeaponRoomButton\n"
-                 "screenshot " +
-                 file("ring.png") +
-                 "\ngamepad a\nwait-for scene \"Weapon Room\" 3\nexpect not running\nwait 1\n"
-                 "gamepad b\nwait-for scene \"Relic Skirmish(RandomMap)\" 5\n"),
-            0)
+  ASSERT_EQ(
+      play(std::string(kToStart) + "screenshot " + file("none.png") +
+           "\ngamepad down\ngamepad down\nexpect focused StartButton\ngamepad up\ngamepad up\n"
+           "expect focused WeaponRoomButton\n"
+           "screenshot " +
+           file("ring.png") +
+           "\ngamepad a\nwait-for scene \"Weapon Room\" 3\nexpect not running\nwait 1\n"
+           "gamepad b\nwait-for scene \"Relic Skirmish(RandomMap)\" 5\n"),
+      0)
       << output();
   testing_support::GameFixture f;
   f.boot();

@@ -85,7 +85,7 @@ TEST_F(WindowRun, StartBarAndWinPanelAreDrawnWhereTheLayoutPutsThem) {
 
   // Start panel: the green start button below the middle (sampled above its label), the
   // title's dark plate above (sampled above the title).
-  auto [bx, by] = start.canvas(-150, -255);
+  auto [bx, by] = start.canvas(-150, -226);
   EXPECT_TRUE(greenish(start.at(bx, by))) << "start button";
   auto [tx, ty] = start.canvas(-260, 395);
   Rgb plate = start.at(tx, ty);
