@@ -128,6 +128,7 @@
   // it: this one reads the progress and writes nothing).
   var storage = 'loading';
   var saves = 0, saveErrors = 0, syncing = false, again = false, lastSaveMs = null;
+  var storageRemade = 0;  // times the storage was made again after the site's data was cleared
 
   function refused(why) {
     storage = 'refused';
@@ -195,17 +196,38 @@
     if (syncing) { again = true; return; }
     syncing = true;
     var began = performance.now();
-    game.FS.syncfs(false, function (err) {
-      syncing = false;
-      lastSaveMs = performance.now() - began;
-      if (err) {
-        ++saveErrors;
-        noteOnce('save', 'The browser refused to store the progress: it will not be kept.');
-      } else {
-        ++saves;
-      }
-      if (again) { again = false; persist(); }
-    });
+    var copy = function (reopened) {
+      game.FS.syncfs(false, function (err) {
+        // The site's data cleared while the game runs closes the storage under the page, and
+        // every later copy would fail on the closed connection: it is opened anew (which
+        // makes the storage again) and the whole folder, all the progress, copied into it.
+        if (err && !reopened && forgetStorage()) return copy(true);
+        syncing = false;
+        lastSaveMs = performance.now() - began;
+        if (err) {
+          ++saveErrors;
+          noteOnce('save', 'The browser refused to store the progress: it will not be kept.');
+        } else {
+          ++saves;
+          if (reopened) {
+            ++storageRemade;
+            noteOnce('cleared', 'The browser\'s storage for this game was cleared while it ran; ' +
+                                'the progress was stored again.');
+          }
+        }
+        if (again) { again = false; persist(); }
+      });
+    };
+    copy(false);
+  }
+
+  // Drops IDBFS's open connection to the data folder's storage; false when it had none.
+  function forgetStorage() {
+    var dbs = game.FS.filesystems.IDBFS.dbs;
+    if (!dbs || !dbs[DATA_DIR]) return false;
+    try { dbs[DATA_DIR].close(); } catch (e) { /* already closed */ }
+    delete dbs[DATA_DIR];
+    return true;
   }
 
   // ---- a recorded run: the page's address ends in ?record ----
@@ -477,6 +499,7 @@
     s.syncing = syncing;
     s.lastSaveMs = lastSaveMs;
     s.saveErrors = saveErrors;
+    s.storageRemade = storageRemade;
     s.firstFrameMs = firstFrameMs;
     s.build = BUILD;
     s.worker = worker;

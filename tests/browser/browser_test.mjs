@@ -150,6 +150,26 @@ await check('a browser killed within a second of a win keeps the win', async () 
   assert.equal(s.store.Coin, expected.Coin, 'coins of the win');
 });
 
+await check('site data cleared while the game runs: the next commit stores the progress again, said once', async () => {
+  const page = (await browser.pages()).at(-1);
+  const before = await until(page, 'the start panel', (t) => t.storage === 'kept' && !t.syncing);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', {
+    origin: new URL(server.url).origin, storageTypes: 'indexeddb',
+  });
+  await page.waitForFunction(() => window.relicActive('StartButton'), { polling: 'raf', timeout: 20000 });
+  await tapObject(page, 'StartButton');  // the level's start writes and commits
+  const s = await until(page, 'a copy after the clearing', (t) => t.saves > before.saves && !t.syncing, 15);
+  assert.equal(s.storageRemade, 1, 'the storage was made again');
+  assert.equal(s.saveErrors, before.saveErrors, 'no copy failed for good');
+  const notes = page.relicLog.filter((l) => l.includes('was cleared while it ran'));
+  assert.equal(notes.length, 1, 'said once');
+  await page.reload();
+  const again = await until(page, 'the game after the reload', (t) => t.loaded && t.firstFrameMs !== null, 60);
+  assert.equal(again.store.lvl, expected.lvl, 'the progress is back in IndexedDB');
+  assert.equal(again.store.Coin, expected.Coin);
+});
+
 await check('a run recorded in the page replays headless to the same end and trace', async () => {
   for (const p of await browser.pages()) await p.close();
   const page = await phonePage(browser);
