@@ -157,8 +157,8 @@ await check('site data cleared while the game runs: the next commit stores the p
   await cdp.send('Storage.clearDataForOrigin', {
     origin: new URL(server.url).origin, storageTypes: 'indexeddb',
   });
-  await page.waitForFunction(() => window.relicActive('StartButton'), { polling: 'raf', timeout: 20000 });
-  await tapObject(page, 'StartButton');  // the level's start writes and commits
+  const { won } = await winALevel(page, false);  // the win commits
+  expected = { lvl: won.store.lvl, Coin: won.store.Coin };
   const s = await until(page, 'a copy after the clearing', (t) => t.saves > before.saves && !t.syncing, 15);
   assert.equal(s.storageRemade, 1, 'the storage was made again');
   assert.equal(s.saveErrors, before.saveErrors, 'no copy failed for good');
