@@ -96,7 +96,10 @@ foreach(f IN ITEMS index.html page.js relic-skirmish.js relic-skirmish.wasm reli
                    manifest.webmanifest)
   set(_f ${CMAKE_BINARY_DIR}/${f})
   add_custom_command(OUTPUT ${_f}.br ${_f}.gz
-    COMMAND ${RELIC_BROTLI} --best --force --no-copy-stat --output=${_f}.br ${_f}
+    # brotli gives the copy its file's mode (a web server must read it) and time (which the
+    # touch moves on: a copy older than its file is a stale one to web_serve.py).
+    COMMAND ${RELIC_BROTLI} --best --force --output=${_f}.br ${_f}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_f}.br
     COMMAND ${RELIC_ZOPFLI} --i5 ${_f}
     DEPENDS ${_f} relic-skirmish ${CMAKE_BINARY_DIR}/sw.js
     COMMENT "Compressing ${f}" VERBATIM)
