@@ -76,6 +76,10 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
   if (const eng::Pins& pins = engine.runtime.pins; pins.environmentGroup && pins.environmentTheme)
     line("setup theme " + std::to_string(*pins.environmentGroup) + " " +
          std::to_string(*pins.environmentTheme));
+  // The date the daily challenge is drawn from: a replay meets the same level on any day.
+  // A recorded run keeps the date it started on, so that the replay is drawn from the same one.
+  engine.setDate(engine.today());
+  line("setup date " + engine.today().text());
   line("setup store fresh");
   for (const eng::StoreEntry& e : engine.store.entries()) {
     // A key of no version of ours that holds a text says so; the game's own keys know their kind.

@@ -148,6 +148,13 @@ struct SetupRow {
 };
 
 const SetupRow kSetupRows[] = {
+    {"date",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       std::optional<eng::CivilDate> d = w.size() == 3 ? eng::CivilDate::parse(w[2]) : std::nullopt;
+       if (!d) return "setup date takes a date that exists, YYYY-MM-DD";
+       setup.date = d;
+       return "";
+     }},
     {"seed",
      [](const std::vector<std::string>& w, Setup& setup) -> std::string {
        uint64_t seed = 0;

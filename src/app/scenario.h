@@ -49,6 +49,9 @@ struct Setup {
   bool mute = false;  // muted for the whole run (--mute)
   // The level's environment group (0, 1) and theme (0 to 2) in place of the ones drawn.
   std::optional<std::pair<int, int>> theme;
+  // The calendar date of the run; a script without one runs on 2000-01-01, so that its trace is
+  // the same on every machine and every day.
+  std::optional<eng::CivilDate> date;
 };
 
 // Every key the run's store holds with its value as the run reads it: the saved rows and what

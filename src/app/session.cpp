@@ -39,6 +39,11 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   s->seed_ = seed;
   s->engine_ = std::make_unique<eng::Engine>(*s->store_, eng::EngineConfig{seed, s->dataDir_});
+  // Scripted and headless runs repeat: their date is fixed. A window run lives on the device's.
+  if (setup && setup->date)
+    s->engine_->setDate(setup->date);
+  else if (headless || setup)
+    s->engine_->setDate(eng::CivilDate{2000, 1, 1});
   s->engine_->physics.simulateParticles = !headless;
   s->engine_->runtime.cues.setMutedForRun(options.mute);
   if (!options.adAppId.empty()) AdConfig::appId = options.adAppId;

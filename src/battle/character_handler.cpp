@@ -122,7 +122,10 @@ void CharacterHandler::RevokeAttackBool() {
   if (action == "Win") {
     a.setBool(CurAttack, false);
     a.setBool("Idle", true);
-    ui.CalculateScore();
+    if (ui.daily())
+      ui.DailyComplete(true);
+    else
+      ui.CalculateScore();
   }
   if (a.getBool("jump")) a.setBool("jump", false);
 }
@@ -146,6 +149,10 @@ Sequence CharacterHandler::Camera_Z_backToInitialValue() {
 Sequence CharacterHandler::ShowLoseMenu() {
   co_await waitRealtime(1.5);
   UIHandler& ui = *UIHandler::UiHandlerCls;
+  if (ui.daily()) {
+    ui.DailyComplete(false);
+    co_return;
+  }
   SceneObject& panel = *ui.UiElemets[0];
   panel.setActive(true);
   cue(Cue::Lose);

@@ -69,8 +69,10 @@ void EnemyHandler::onTriggerEnter(Collider& other) {
       anim().setBool(Death, true);
       if (Blood) Blood->setActive(true);
       if (!g.enemies.empty()) g.enemies.pop_back();
-      store().setInt(data::key::Enemykilled,
-                     data::addClamped(store().getInt(data::key::Enemykilled), 1));
+      // The daily leaves the game's lifetime tallies alone.
+      if (!ui.daily())
+        store().setInt(data::key::Enemykilled,
+                       data::addClamped(store().getInt(data::key::Enemykilled), 1));
       if (!g.enemies.empty() || ui.ShopTime) {
         g.PlayerAnim->setBool(Run, true);
         g.PlayerAnim->setBool(Idle, false);

@@ -8,6 +8,7 @@
 #include "battle/judgement.h"
 #include "battle/needle.h"
 #include "data/keys.h"
+#include "level/daily.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -63,7 +64,12 @@ void GameHandler::start() {
   defend_particle = scene.find("DefendParticle")->get<ParticleSystem>();
   Shield = false;
 
+  // The daily's tier follows its weekday, the game's the levels won.
   int lvl = store().getInt(data::key::lvl);
+  if (std::optional<CivilDate> day = daily::fromMode(scene.mode())) {
+    daily::Tier t = daily::tierOf(*day);
+    lvl = t == daily::Tier::Easy ? 0 : t == daily::Tier::Normal ? 6 : 16;
+  }
   if (lvl <= 5) {
     easy = true;
     bossBlood = 4;
@@ -250,6 +256,11 @@ void GameHandler::Give_Coin() {
   Transform& popup = UIHandler::UiHandlerCls->UiElemets[4]->transform();
   tween::scale(popup, 1.0f, 0.5f).ease(Ease::OutBack);
   tween::scale(popup, 0.0f, 0.5f).ease(Ease::OutBack).delay(1.0f);
+  // The daily pays only its own reward: its perfect hits count nothing and say no "+25".
+  if (UIHandler::UiHandlerCls->daily()) {
+    Gift_Coin_txt->text = "";
+    return;
+  }
   ProgressStore& s = store();
   s.setInt(data::key::Perfecthit, data::addClamped(s.getInt(data::key::Perfecthit), 1));
   s.setInt(data::key::Perfectreward, data::addClamped(s.getInt(data::key::Perfectreward), 25));

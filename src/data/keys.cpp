@@ -63,6 +63,11 @@ constexpr KeyInfo kNamedKeys[] = {
     intKey(key::RenderScale, KeyLife::Lifetime, 0, 100,
            "the 3D scene's drawing scale the player chose: 0 as the frames allow, else 25 to 100 "
            "percent"),
+    intKey(key::DailyStreak, KeyLife::Lifetime, 0, kNoLimit,
+           "daily challenges won on days in a row, up to the last paid one"),
+    intKey(key::DailyBest, KeyLife::Lifetime, 0, kNoLimit, "the longest daily streak"),
+    intKey(key::DailyLastPaid, KeyLife::Lifetime, 0, 99991231,
+           "the last date a daily win paid, YYYYMMDD; 0: never"),
 };
 
 constexpr bool inRange(const KeyInfo& k, int32_t v) {

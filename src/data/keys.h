@@ -37,6 +37,11 @@ inline constexpr char TapOffsetMs[] = "TapOffsetMs";
 inline constexpr char ReducedMotion[] = "ReducedMotion";  // 1: no camera kick, no flashes
 // The 3D scene's drawing scale: 0 = auto, else percent; written only when the player chooses.
 inline constexpr char RenderScale[] = "RenderScale";
+// The daily challenge: the days won in a row, the longest such run, and the last date that
+// paid (YYYYMMDD, 0 for never); written together with the daily's reward.
+inline constexpr char DailyStreak[] = "DailyStreak";
+inline constexpr char DailyBest[] = "DailyBest";
+inline constexpr char DailyLastPaid[] = "DailyLastPaid";
 }  // namespace key
 
 // The calibration's range either way; a stored value beyond it is read as the limit.

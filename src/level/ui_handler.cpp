@@ -8,6 +8,7 @@
 #include "data/scene_names.h"
 #include "data/ui_names.h"
 #include "data/weapons.h"
+#include "level/daily.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
 
@@ -28,6 +29,11 @@ void UIHandler::onDestroy() {
 
 void UIHandler::start() {
   UiHandlerCls = this;
+  dailyDate_ = daily::fromMode(object().scene().mode());
+  if (dailyDate_) {
+    startDaily();
+    return;
+  }
   resetAttemptKeys();
   Engine::current().analytics.logEvent("Game_Start", "level_id",
                                        data::addClamped(store().getInt(data::key::lvl), 1));
@@ -46,7 +52,76 @@ void UIHandler::start() {
   maybeRemoveProp(group);
   placeShop(group);
   showCoinCounter();
+  showDailyBadge();
 }
+
+// The daily composes its level from the date alone (the scene's own generator is seeded with
+// it): three ordinary enemies in any theme of any group, never a shop or a boss. It writes
+// nothing at its start and leaves the progress row where the player's game has it.
+void UIHandler::startDaily() {
+  Engine::current().analytics.logEvent("Daily_Start", "date", dailyDate_->text());
+  showProgressBand();
+  textOf(lastChild(*UiElemets[2]))->text = "DAILY " + dailyDate_->text();
+  equipStoredWeapon();
+  showPassedMarkers();
+  theme_ = Random::range(0, 3);
+  int g = Random::range(0, std::min<int>(2, static_cast<int>(environments.size())));
+  SceneObject& group = *environments.at(static_cast<size_t>(g));
+  group.child(theme_).setActive(true);
+  if (theme_ == 0 && Random::range(0, 4) == 1)
+    object().scene().find("Rain")->get<ParticleSystem>()->play();
+  for (int i = 0; i < 3; ++i) Enemy[static_cast<size_t>(i)]->setActive(true);
+  maybeRemoveProp(group);
+  showCoinCounter();
+  // The press on DAILY was the start: the run begins at the first frame.
+  dailyRunPending_ = true;
+}
+
+void UIHandler::showDailyBadge() {
+  if (!DailyButton) return;
+  int32_t days = daily::currentStreak(daily::readStreak(store()), Engine::current().today());
+  if (SceneObject* badge = object().scene().find("DailyStreakText"))
+    textOf(*badge)->text = std::to_string(days) + (days == 1 ? " day" : " days");
+}
+
+void UIHandler::StartDaily() {
+  if (leftStartPanel_) return;
+  leftStartPanel_ = true;
+  // The date is read once, here: a daily that runs past midnight keeps it.
+  std::string mode = daily::modeFor(Engine::current().today());
+  std::string scene = object().scene().name();
+  startSequence([](std::string name, std::string m) -> Sequence { co_await loadScene(name, m); }(
+                                                        scene, mode));
+}
+
+void UIHandler::DailyComplete(bool won) {
+  if (dailyDone_ || !dailyDate_) return;
+  dailyDone_ = true;
+  ProgressStore& s = store();
+  Engine::current().analytics.logEvent(
+      "Daily_Complete", {AnalyticsParam{"date", dailyDate_->text()},
+                         AnalyticsParam{"state", std::string(won ? "victory" : "lose")}});
+  const bool paid = won && daily::payWin(s, *dailyDate_);
+  cue(won ? Cue::Win : Cue::Lose);
+  DailyPanel->setActive(true);
+  Scene& scene = object().scene();
+  auto say = [&](const char* name, const std::string& what) {
+    if (SceneObject* o = scene.find(name)) textOf(*o)->text = what;
+  };
+  daily::Streak streak = daily::readStreak(s);
+  int32_t days = daily::currentStreak(streak, *dailyDate_);
+  say("DailyTitle", won ? "DAILY WON!" : "DAILY LOST");
+  say("DailyStreak", std::to_string(days) + (days == 1 ? " day" : " days"));
+  say("DailyBest", "Best " + std::to_string(streak.best));
+  say("DailyReward", paid  ? "+" + std::to_string(daily::kReward)
+                     : won ? "Today's reward is already yours"
+                           : "No reward: try again today");
+  say("DailyNext",
+      std::string("Tomorrow: ") + daily::tierName(daily::tierOf(dailyDate_->plusDays(1))));
+  if (paid && CurrentCoinAmount < s.getInt(data::key::Coin)) startSequence(CountCoins());
+}
+
+void UIHandler::DailyBack() { startSequence(LoadLevel()); }
 
 void UIHandler::resetAttemptKeys() {
   ProgressStore& s = store();
@@ -273,6 +348,11 @@ Sequence UIHandler::CountCoins() {
 }
 
 void UIHandler::update() {
+  if (dailyRunPending_) {
+    dailyRunPending_ = false;
+    StartTheGame();
+    return;
+  }
   // The start panel says TAP TO FIGHT: a press on it away from every button starts the run as
   // its button does. The press is a recorded press like any other, so a replay does the same.
   if (leftStartPanel_ || !input().pressed() || EventSystem::current().pressHitButton()) return;
@@ -315,6 +395,7 @@ void UIHandler::Nextlevel() {
   startSequence(LoadLevel());
 }
 
+// The ordinary level, also after a daily.
 Sequence UIHandler::LoadLevel() { co_await loadScene(object().scene().name()); }
 
 void UIHandler::LoadWeaponRoom() {

@@ -3,6 +3,7 @@
 // composition at start, the results screen and coin counter, the menus and scene transitions.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class UIHandler : public eng::Behaviour {
   std::array<const eng::Sprite*, 4> Display_levels_Current_Next{};
   eng::SceneObject* LoadingScreen = nullptr;
   std::array<eng::Vec3, 9> rewardCoinInitialPos{};
+  // The daily challenge: its button on the start panel (none before the first level is won),
+  // and its result panel.
+  eng::SceneObject* DailyButton = nullptr;
+  eng::SceneObject* DailyPanel = nullptr;
 
   void start() override;
   void update() override;
@@ -46,6 +51,14 @@ class UIHandler : public eng::Behaviour {
   void Nextlevel();
   void LoadWeaponRoom();
   void ShowAdForWeapon();
+  // The daily challenge, a mode of this scene: the start panel's DAILY button loads it for
+  // today's date; its end shows its own result panel, whose BACK loads the ordinary level.
+  void StartDaily();
+  void DailyComplete(bool won);
+  void DailyBack();
+  // The date of the daily this scene plays; none in the ordinary game.
+  const std::optional<eng::CivilDate>& dailyDate() const { return dailyDate_; }
+  bool daily() const { return dailyDate_.has_value(); }
 
   // Whether this level has been paid and advanced.
   bool levelPaid() const { return levelPaid_; }
@@ -74,4 +87,9 @@ class UIHandler : public eng::Behaviour {
   int32_t unlockShare();
 
   bool levelPaid_ = false;
+  void startDaily();
+  void showDailyBadge();
+  std::optional<eng::CivilDate> dailyDate_;
+  bool dailyRunPending_ = false;
+  bool dailyDone_ = false;
 };

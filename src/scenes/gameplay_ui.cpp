@@ -6,6 +6,7 @@
 #include "data/weapons.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
+#include "scenes/daily_panel.h"
 #include "scenes/duel_presentation.h"
 #include "scenes/mode_row.h"
 #include "scenes/mute_button.h"
@@ -175,6 +176,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
                                     {420, 110}, "TAP TO FIGHT", pal::kButtonGo);
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
   practiceButton(s, buildModeRow(s, start));
+  addDailyButton(s, ui);
   // Tagged with the pre-run menu, so it goes the moment the run starts.
   muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
   vibrationButton(s, start, {0, 1}, {150, -62}).setTag("menu");
@@ -262,6 +264,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   win.setActive(false);
 
   buildShopPanel(s, canvas);
+  buildDailyPanel(s, canvas, ui);
 
   // Coin counter, above the panels so that its count-up shows over the results: the text, an icon,
   // and the nine coins of the reward burst, hidden until they fly in from the middle of the screen.

@@ -5,6 +5,7 @@
 #include "data/scene_names.h"
 #include "data/ui_names.h"
 #include "dressing/dressing.h"
+#include "level/daily.h"
 #include "level/loadlevel.h"
 #include "level/ui_handler.h"
 #include "scenes/environment.h"
@@ -47,6 +48,10 @@ void buildBoot(eng::Scene& scene) {
 }
 
 void buildGameplay(eng::Scene& s) {
+  // The daily's level is the date's: every draw of its scene comes from the date, and the
+  // game's own generator waits untouched for the levels after it.
+  if (std::optional<eng::CivilDate> day = daily::fromMode(s.mode()))
+    s.random.emplace(daily::seedOf(*day));
   // Light and cameras. The camera looks across the track from the +x side; its child 0 is the
   // camera whose field of view the game tweens.
   node(s, nullptr, "Sun", {0, 20, 0}, {50, -30, 0}).add<eng::Light>();

@@ -1,6 +1,7 @@
 #pragma once
 // The engine core: objects, transforms, behaviours, scenes, time, sequences, random numbers,
 // input and the log.
+#include "platform/core/calendar.h"
 #include "platform/core/clock.h"
 #include "platform/core/cue.h"
 #include "platform/core/input.h"

@@ -47,9 +47,16 @@ float Random::rangeFloat(float min, float max) {
   return static_cast<float>(min + (max - min) * u);
 }
 
-int32_t Random::range(int32_t min, int32_t max) {
-  return Runtime::current().random.rangeInt(min, max);
+namespace {
+// The active scene's own generator where it has one, else the run's.
+Random& drawing() {
+  Runtime& r = Runtime::current();
+  Scene* s = r.scenes.active();
+  return s && s->random ? *s->random : r.random;
 }
-float Random::range(float min, float max) { return Runtime::current().random.rangeFloat(min, max); }
+}  // namespace
+
+int32_t Random::range(int32_t min, int32_t max) { return drawing().rangeInt(min, max); }
+float Random::range(float min, float max) { return drawing().rangeFloat(min, max); }
 
 }  // namespace eng

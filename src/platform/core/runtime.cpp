@@ -32,8 +32,8 @@ Runtime& Runtime::current() {
 
 bool Runtime::exists() { return gCurrent != nullptr; }
 
-WaitAwaiter loadScene(const std::string& name) {
-  auto op = Runtime::current().scenes.loadAsync(name);
+WaitAwaiter loadScene(const std::string& name, const std::string& mode) {
+  auto op = Runtime::current().scenes.loadAsync(name, mode);
   return until([op] { return op->isDone(); });
 }
 

@@ -49,6 +49,7 @@ inline Scene& activeScene() { return *Runtime::current().scenes.active(); }
 // The one way game code changes scene, inside a sequence: `co_await loadScene(name)` asks for
 // the scene and waits while it loads. The new scene replaces this one at the end of the frame,
 // and the waiting sequence dies with the old scene; an unknown name is logged and never loads.
-WaitAwaiter loadScene(const std::string& name);
+// mode: the scene's mode, as Scene::mode gives it to its builder.
+WaitAwaiter loadScene(const std::string& name, const std::string& mode = {});
 
 }  // namespace eng

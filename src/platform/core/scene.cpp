@@ -6,7 +6,7 @@
 
 namespace eng {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name, std::string mode) : name_(std::move(name)), mode_(std::move(mode)) {}
 
 Scene::~Scene() {
   if (!objects_.empty()) destroyAll();
@@ -115,9 +115,11 @@ void SceneManager::add(const std::string& name, Builder builder) {
   builders_[name] = std::move(builder);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::loadAsync(const std::string& name) {
+std::shared_ptr<AsyncOperation> SceneManager::loadAsync(const std::string& name,
+                                                        const std::string& mode) {
   auto op = std::make_shared<AsyncOperation>();
   op->scene_ = name;
+  op->mode_ = mode;
   if (!has(name)) {
     Log::warning("no scene named \"" + name + "\"");
     op->failed_ = true;
@@ -134,7 +136,7 @@ bool SceneManager::applyPending() {
   auto op = std::move(pending_);
   pending_.reset();
   unload();
-  active_ = std::make_unique<Scene>(op->scene_);
+  active_ = std::make_unique<Scene>(op->scene_, op->mode_);
   builders_.at(op->scene_)(*active_);
   active_->activate();
   op->done_ = true;

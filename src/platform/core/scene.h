@@ -3,6 +3,7 @@
 // replaces the active one at the end of a frame.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -10,17 +11,25 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 
 namespace eng {
 
 class Scene {
  public:
-  explicit Scene(std::string name);
+  explicit Scene(std::string name, std::string mode = {});
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
+  // What the load asked of the scene beyond its name (a mode of the scene and its words, read
+  // by its builder); empty for the scene's ordinary form.
+  const std::string& mode() const { return mode_; }
+
+  // A generator of the scene's own, set by its builder: while the scene is active every draw
+  // comes from it, and the run's generator stays where it was for the scenes after this one.
+  std::optional<Random> random;
 
   SceneObject& create(std::string name, SceneObject* parent = nullptr);
 
@@ -63,6 +72,7 @@ class Scene {
   void unfile(SceneObject& o);
 
   std::string name_;
+  std::string mode_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::unordered_map<std::type_index, std::vector<Component*>> registry_;
   std::vector<SceneObject*> pendingDestroy_;
@@ -79,6 +89,7 @@ class AsyncOperation {
  private:
   friend class SceneManager;
   std::string scene_;
+  std::string mode_;
   bool done_ = false;
   bool failed_ = false;
 };
@@ -92,7 +103,8 @@ class SceneManager {
 
   // Asks for the scene to be loaded; it replaces the active scene at the end of the frame. An
   // unknown name is logged as a warning and the operation fails (never completes).
-  std::shared_ptr<AsyncOperation> loadAsync(const std::string& name);
+  // mode: what the scene is asked for beyond its name (Scene::mode).
+  std::shared_ptr<AsyncOperation> loadAsync(const std::string& name, const std::string& mode = {});
   bool loadPending() const { return static_cast<bool>(pending_); }
 
   Scene* active() const { return active_.get(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: every piece of the platform, and the frame that drives them in a fixed order.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/anim/anim.h"
@@ -29,6 +30,12 @@ class Engine {
   static Engine& current();
   static bool exists();
 
+  // Today's calendar date: the fixed one, else the device's.
+  CivilDate today() const { return date_ ? *date_ : CivilDate::localToday(); }
+  // The calendar date the run believes in (scripts fix it, so their runs repeat); none: the
+  // device's own date, read each time it is asked for.
+  void setDate(std::optional<CivilDate> d) { date_ = d; }
+
   // Loads the first scene at once (before the first frame).
   void boot(const std::string& sceneName);
 
@@ -51,6 +58,7 @@ class Engine {
   void updateBehaviours(Scene& scene);
   void lateUpdateBehaviours(Scene& scene);
   EngineConfig config_;
+  std::optional<CivilDate> date_;
 };
 
 // The running engine's progress store.
