@@ -39,6 +39,9 @@ const std::vector<ExpectedKey> kNamed = {
     {"TapOffsetMs", StoreKind::Int, KeyLife::Lifetime},
     {"ReducedMotion", StoreKind::Int, KeyLife::Lifetime},
     {"RenderScale", StoreKind::Int, KeyLife::Lifetime},
+    {"DailyStreak", StoreKind::Int, KeyLife::Lifetime},
+    {"DailyBest", StoreKind::Int, KeyLife::Lifetime},
+    {"DailyLastPaid", StoreKind::Int, KeyLife::Lifetime},
 };
 
 TEST(Keys, KeySetIsTheNamedKeysThenEveryOwnershipKey) {
