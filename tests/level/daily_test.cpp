@@ -98,7 +98,7 @@ TEST(DailyScript, ADateThatDoesNotExistIsRefusedAtItsLine) {
   auto e = app::parseScript("# a daily\nsetup date 2027-02-30\nwait 1\n", "d.scn", script);
   ASSERT_TRUE(e);
   EXPECT_EQ(*e, "d.scn:2: setup date takes a date that exists, YYYY-MM-DD");
-  EXPECT_FALSE(app::parseScript("setup date 2028-02-29\n", "d.scn", script));
+  EXPECT_FALSE(app::parseScript("setup date 2028-02-29\nwait 1\n", "d.scn", script));
   EXPECT_EQ(script.setup.date->text(), "2028-02-29");
 }
 
