@@ -64,7 +64,12 @@ inline constexpr Color kNeedle = kWhite;
 inline constexpr Color kBarFlash = kWhite;
 inline constexpr Color kAttackLabel{1, 0.9f, 0.6f, 1};
 inline constexpr Color kDefendLabel{0.7f, 0.85f, 1, 1};
+// The defence bar's shield mark: a light rim and a dark edge, so one of them stands out on any
+// scene, around the blue face and its gold boss.
 inline constexpr Color kShieldIcon{0.5f, 0.7f, 1, 1};
+inline constexpr Color kShieldRim{0.96f, 0.97f, 1, 1};
+inline constexpr Color kShieldEdge{0.08f, 0.1f, 0.2f, 1};
+inline constexpr Color kShieldBoss{1, 0.82f, 0.3f, 1};
 
 // The duel's sparks: a hit's, and a blocked blow's.
 inline constexpr Color kSparkHit{1, 0.75f, 0.3f, 1};

@@ -62,6 +62,27 @@ SceneObject& panelText(eng::Scene& s, SceneObject& parent, const std::string& na
   return o;
 }
 
+// The defence bar's mark: a heater shield (a rounded top and a pointed foot, the emblem's
+// shield), drawn in layers from the light rim in to the blue face and a gold boss. One child
+// of the bar, so the needle keeps its index.
+void shieldMark(eng::Scene& s, SceneObject& bar, Vec2 at) {
+  SceneObject& mark = rect(s, &bar, "ShieldIcon", {0.5f, 0.5f}, at, {56, 56});
+  const std::pair<float, Color> layers[] = {
+      {0, pal::kShieldRim}, {3, pal::kShieldEdge}, {6, pal::kShieldIcon}};
+  for (const auto& [inset, color] : layers) {
+    image(rect(s, &mark, "Top", {0.5f, 0.5f}, {0, 6 - inset * 0.3f},
+               {44 - 2 * inset, 34 - 2 * inset}),
+          sprite("rounded"), color)
+        .raycastTarget = false;
+    SceneObject& foot =
+        rect(s, &mark, "Foot", {0.5f, 0.5f}, {0, -4}, {31 - 2 * inset, 31 - 2 * inset});
+    foot.transform().setLocalEulerAngles({0, 0, 45});
+    image(foot, sprite("rect"), color).raycastTarget = false;
+  }
+  image(rect(s, &mark, "Boss", {0.5f, 0.5f}, {0, 3}, {12, 12}), sprite("circle"), pal::kShieldBoss)
+      .raycastTarget = false;
+}
+
 }  // namespace
 
 SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int index,
@@ -85,9 +106,8 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
         sprite("rounded"), pal::kBarCap);
   panelText(s, bar, "Label", {0.5f, 0.5f}, {0, 62}, {kBarWidth, 50}, attack ? "ATTACK!" : "DEFEND!",
             38, attack ? pal::kAttackLabel : pal::kDefendLabel, kHeadlineOutline);
-  if (!attack)
-    image(rect(s, &bar, "ShieldIcon", {0.5f, 0.5f}, {-kBarWidth / 2 - 52, 0}, {56, 56}),
-          sprite("circle"), pal::kShieldIcon);
+  // Beside the headline, so that it reads as "shield up: DEFEND!".
+  if (!attack) shieldMark(s, bar, {kShieldMarkX, 62});
   SceneObject& needle =
       rect(s, &bar, "Needle", {0.5f, 0.5f}, {battle::kNeedleMin, 0}, {8, kBarHeight + 28});
   image(needle, sprite("rect"), pal::kNeedle);

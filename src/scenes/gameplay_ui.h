@@ -21,8 +21,10 @@ inline constexpr float kStampY = -228;
 inline constexpr float kShieldLineY = -510;
 // The start panel's stack above the banner: the start button, the row of mode buttons, WEAPONS.
 inline constexpr float kStartButtonY = -270, kModeRowY = -383, kWeaponsY = -488;
-// The bar's headline (ATTACK!, DEFEND!), a child of every bar before its needle.
+// The bar's headline (ATTACK!, DEFEND!), a child of every bar before its needle, and the shield
+// mark's x beside DEFEND! (the bar's units, at the headline's height).
 inline constexpr int kBarHeadlineChild = 6;
+inline constexpr float kShieldMarkX = -140;
 // A timing bar: its zone images placed from the judgement table, the needle at child 7 of an
 // attack bar and 8 of a defence bar, then the zone edge marks and, last, the flash.
 // Named "AttackBar0" to "DefenceBar2" after a prefix.

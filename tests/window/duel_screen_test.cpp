@@ -164,6 +164,29 @@ TEST_P(DuelThemes, HeadlinesStandOut) {
          90,
          {1, 0.82f, 0.25f, 1}},
     };
+    {
+      // The shield mark beside DEFEND!: one of its two edges, the light rim or the dark one,
+      // stands out at 3 : 1 from the scene at every pixel around it.
+      Shot s(file(n + "-defence.png"));
+      ASSERT_EQ(s.error, "");
+      const float half = 28 * 1.5f, cx = scenes::kShieldMarkX * 1.5f, cy = labelY;
+      int x0 = s.px(cx - half), x1 = s.px(cx + half), y0 = s.py(cy + half), y1 = s.py(cy - half);
+      int face = 0, around = 0, standing = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) face += channelSum(s.at(x, y), rgbOf(pal::kShieldIcon)) < 8;
+      auto sample = [&](int x, int y) {
+        Rgb p = s.at(x, y);
+        ++around;
+        standing += std::max(contrast(p, rgbOf(pal::kShieldRim)),
+                             contrast(p, rgbOf(pal::kShieldEdge))) >= 3;
+      };
+      for (int d = 2; d <= 5; ++d) {
+        for (int x = x0 - d; x <= x1 + d; ++x) sample(x, y0 - d);
+        for (int y = y0; y <= y1; ++y) sample(x0 - d, y);
+      }
+      EXPECT_GT(face, 300) << n << ": the shield mark is drawn";
+      EXPECT_EQ(standing, around) << n << ": the shield mark against the scene";
+    }
     for (const Headline& l : lines) {
       Shot s(file(n + l.file));
       ASSERT_EQ(s.error, "");
