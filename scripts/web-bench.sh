@@ -15,12 +15,16 @@ runs=${1:-3}
 web=$(node tests/browser/web_bench.mjs build-web "$runs")
 # A phone whose GPU the browser refuses: the duel at 412 x 915 points and a pixel ratio of 2 in
 # software WebGL, the browser (and all it starts) held to one core and to two, the drawing scale
-# the game's choice and fixed at 1. The last cores, which a machine's other work reaches last.
+# the game's choice and fixed at 1, on the machine's last cores (the table names them).
 last=$(($(nproc) - 1))
 phone=()
 for cpus in "$last" "$((last - 1)),$last"; do
   for scale in auto 1; do
-    phone+=("$(taskset -c "$cpus" node tests/browser/web_bench.mjs build-web "$runs" "$scale" | sed "s/^{/{\"cpus\":\"$cpus\",/")")
+    # Once more on a failure: a level on the phone's screen now and then never reaches its win
+    # panel in the harness's time.
+    out=$(taskset -c "$cpus" node tests/browser/web_bench.mjs build-web "$runs" "$scale") ||
+      out=$(taskset -c "$cpus" node tests/browser/web_bench.mjs build-web "$runs" "$scale")
+    phone+=("$(printf '%s\n' "$out" | sed "s/^{/{\"cpus\":\"$cpus\",/")")
   done
 done
 
