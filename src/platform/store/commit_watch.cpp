@@ -33,6 +33,19 @@ class CommitWatchedStore : public ProgressStore {
     inner_->setString(key, value);
     landed();
   }
+  int32_t getRecordInt(const std::string& name) override { return inner_->getRecordInt(name); }
+  std::string getRecordString(const std::string& name) override {
+    return inner_->getRecordString(name);
+  }
+  void setRecordInt(const std::string& name, int32_t value) override {
+    inner_->setRecordInt(name, value);
+    landed();
+  }
+  void setRecordString(const std::string& name, const std::string& value) override {
+    inner_->setRecordString(name, value);
+    landed();
+  }
+  std::vector<StoreEntry> records() override { return inner_->records(); }
   bool saveUnsaved() override {
     bool had = inner_->hasUnsaved();
     bool saved = inner_->saveUnsaved();

@@ -50,6 +50,32 @@ std::vector<StoreEntry> MemoryStore::entries() {
   return out;
 }
 
+int32_t MemoryStore::getRecordInt(const std::string& name) {
+  auto it = records_.find(name);
+  return it != records_.end() && it->second.kind == StoreKind::Int ? it->second.intValue : 0;
+}
+
+std::string MemoryStore::getRecordString(const std::string& name) {
+  auto it = records_.find(name);
+  return it != records_.end() && it->second.kind == StoreKind::String ? it->second.stringValue
+                                                                      : std::string();
+}
+
+void MemoryStore::setRecordInt(const std::string& name, int32_t value) {
+  records_[name] = StoreEntry{name, StoreKind::Int, value, {}};
+}
+
+void MemoryStore::setRecordString(const std::string& name, const std::string& value) {
+  records_[name] = StoreEntry{name, StoreKind::String, 0, value};
+}
+
+std::vector<StoreEntry> MemoryStore::records() {
+  std::vector<StoreEntry> out;
+  out.reserve(records_.size());
+  for (const auto& [name, e] : records_) out.push_back(e);
+  return out;
+}
+
 // Nothing in memory outlives the process, so a group needs no undo: it only has to balance.
 void MemoryStore::beginGroup() { ++groupDepth_; }
 

@@ -41,6 +41,23 @@ constexpr const char* kCreateTable =
     "OR (kind = 1 AND ivalue IS NULL AND typeof(svalue) = 'text'))"
     ") WITHOUT ROWID";
 
+// The records: the same shape of row by name, in a table of their own with its own format
+// version, so that neither the progress table nor the file's version changes and an older build
+// still opens the file.
+constexpr const char* kCreateRecords =
+    "CREATE TABLE records("
+    "name TEXT PRIMARY KEY NOT NULL, "
+    "kind INTEGER NOT NULL, "
+    "ivalue INTEGER, "
+    "svalue TEXT, "
+    "CHECK ((kind = 0 AND typeof(ivalue) = 'integer' "
+    "AND ivalue BETWEEN -2147483648 AND 2147483647 AND svalue IS NULL) "
+    "OR (kind = 1 AND ivalue IS NULL AND typeof(svalue) = 'text'))"
+    ") WITHOUT ROWID";
+constexpr const char* kCreateRecordsVersion =
+    "CREATE TABLE records_version(version INTEGER NOT NULL)";
+constexpr int kRecordsVersion = 1;
+
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 
@@ -412,6 +429,15 @@ bool buildSalvaged(const std::string& from, const std::string& to,
   return true;
 }
 
+// The rows of one table and the writes to it that a group holds or a failed save left behind.
+struct Rows {
+  Statement select, upsert, list;
+  // Records of a format this build does not know: never read, never written.
+  bool off = false;
+  // The open group's writes, and those a failed save left in memory, by name.
+  std::map<std::string, StoreEntry, std::less<>> groupWrites, unsaved;
+};
+
 class SqliteStore : public ProgressStore {
  public:
   // Runs once the connection has closed (declared before it, so destroyed after it).
@@ -427,16 +453,34 @@ class SqliteStore : public ProgressStore {
     if (groupDepth_ > 0 && !sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
   }
 
-  int prepare() {
+  // recordsOff: the file has no records table this build can use (a look-only store of a file
+  // made before records existed, or a newer format).
+  int prepare(bool recordsOff = false) {
     int rc = SQLITE_OK;
-    if ((rc = select_.prepare(db_, "SELECT kind, ivalue, svalue FROM progress WHERE key = ?1")))
+    if ((rc =
+             keys_.select.prepare(db_, "SELECT kind, ivalue, svalue FROM progress WHERE key = ?1")))
       return rc;
-    if ((rc = upsert_.prepare(db_,
-                              "INSERT OR REPLACE INTO progress(key, kind, ivalue, svalue) "
-                              "VALUES (?1, ?2, ?3, ?4)")))
+    if ((rc = keys_.upsert.prepare(db_,
+                                   "INSERT OR REPLACE INTO progress(key, kind, ivalue, svalue) "
+                                   "VALUES (?1, ?2, ?3, ?4)")))
       return rc;
-    if ((rc = list_.prepare(db_, "SELECT key, kind, ivalue, svalue FROM progress ORDER BY key")))
+    if ((rc = keys_.list.prepare(db_,
+                                 "SELECT key, kind, ivalue, svalue FROM progress ORDER BY key")))
       return rc;
+    records_.off = recordsOff;
+    if (!recordsOff) {
+      if ((rc = records_.select.prepare(
+               db_, "SELECT kind, ivalue, svalue FROM records WHERE name = ?1")))
+        return rc;
+      if ((rc =
+               records_.upsert.prepare(db_,
+                                       "INSERT OR REPLACE INTO records(name, kind, ivalue, svalue) "
+                                       "VALUES (?1, ?2, ?3, ?4)")))
+        return rc;
+      if ((rc = records_.list.prepare(
+               db_, "SELECT name, kind, ivalue, svalue FROM records ORDER BY name")))
+        return rc;
+    }
     if ((rc = begin_.prepare(db_, "BEGIN IMMEDIATE"))) return rc;
     if ((rc = commit_.prepare(db_, "COMMIT"))) return rc;
     return rollback_.prepare(db_, "ROLLBACK");
@@ -444,47 +488,67 @@ class SqliteStore : public ProgressStore {
 
   int32_t getInt(const std::string& key) override {
     StoreEntry e;
-    return read(key, e) && e.kind == StoreKind::Int ? e.intValue : 0;
+    return read(keys_, key, e) && e.kind == StoreKind::Int ? e.intValue : 0;
   }
 
   std::string getString(const std::string& key) override {
     StoreEntry e;
-    return read(key, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
+    return read(keys_, key, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
   }
 
   std::optional<StoreEntry> find(const std::string& key) override {
     StoreEntry e;
-    if (!read(key, e)) return std::nullopt;
+    if (!read(keys_, key, e)) return std::nullopt;
     e.key = key;
     return e;
   }
 
   void setInt(const std::string& key, int32_t value) override {
-    write(StoreEntry{key, StoreKind::Int, value, {}});
+    write(keys_, StoreEntry{key, StoreKind::Int, value, {}});
   }
 
   void setString(const std::string& key, const std::string& value) override {
-    write(StoreEntry{key, StoreKind::String, 0, value});
+    write(keys_, StoreEntry{key, StoreKind::String, 0, value});
   }
 
-  std::vector<StoreEntry> entries() override {
-    std::vector<StoreEntry> out;
-    Use use(list_);
-    int rc;
-    while ((rc = sqlite3_step(*use)) == SQLITE_ROW) {
-      StoreEntry e;
-      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
-      e.key.assign(key ? key : "", sqlite3_column_bytes(*use, 0));
-      if (rowValue(*use, 1, e)) out.push_back(std::move(e));
-    }
-    if (rc != SQLITE_DONE) failure("cannot list the keys", rc);
+  std::vector<StoreEntry> entries() override { return list(keys_); }
+
+  int32_t getRecordInt(const std::string& name) override {
+    StoreEntry e;
+    return read(records_, name, e) && e.kind == StoreKind::Int ? e.intValue : 0;
+  }
+
+  std::string getRecordString(const std::string& name) override {
+    StoreEntry e;
+    return read(records_, name, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
+  }
+
+  void setRecordInt(const std::string& name, int32_t value) override {
+    write(records_, StoreEntry{name, StoreKind::Int, value, {}});
+  }
+
+  void setRecordString(const std::string& name, const std::string& value) override {
+    write(records_, StoreEntry{name, StoreKind::String, 0, value});
+  }
+
+  std::vector<StoreEntry> records() override {
+    if (records_.off) return {};
+    std::vector<StoreEntry> out = list(records_);
+    // What the file holds, with what the game wrote that is still waiting to be saved.
+    std::map<std::string, StoreEntry, std::less<>> all;
+    for (auto& e : out) all[e.key] = std::move(e);
+    for (const auto* layer : {&records_.unsaved, &records_.groupWrites})
+      for (const auto& [name, e] : *layer) all[name] = e;
+    out.clear();
+    for (auto& [name, e] : all) out.push_back(std::move(e));
     return out;
   }
 
   void beginGroup() override {
     if (groupDepth_++ > 0) return;
     groupFailed_ = false;
-    groupWrites_.clear();
+    keys_.groupWrites.clear();
+    records_.groupWrites.clear();
     Use use(begin_);
     if (int rc = sqlite3_step(*use); rc != SQLITE_DONE) {
       // Writing the group's keys one by one would break its all-or-nothing promise: they wait
@@ -495,11 +559,13 @@ class SqliteStore : public ProgressStore {
       return;
     }
     // Writes kept from a failed save go first, so this group saves them with its own.
-    for (const auto& [key, e] : unsaved_) {
-      if (int rc = upsert(e); rc != SQLITE_DONE) {
-        failure("cannot save " + key, rc);
-        abandonGroup(rc);
-        return;
+    for (Rows* rows : {&keys_, &records_}) {
+      for (const auto& [key, e] : rows->unsaved) {
+        if (int rc = upsert(*rows, e); rc != SQLITE_DONE) {
+          failure("cannot save " + key, rc);
+          abandonGroup(rc);
+          return;
+        }
       }
     }
   }
@@ -514,11 +580,13 @@ class SqliteStore : public ProgressStore {
       Use use(commit_);
       int rc = sqlite3_step(*use);
       if (rc == SQLITE_DONE) {
-        groupWrites_.clear();
-        if (!unsaved_.empty()) {
+        keys_.groupWrites.clear();
+        records_.groupWrites.clear();
+        records_.unsaved.clear();
+        if (!keys_.unsaved.empty()) {
           std::vector<StoreEntry> saved;
-          for (auto& [key, e] : unsaved_) saved.push_back(std::move(e));
-          unsaved_.clear();
+          for (auto& [key, e] : keys_.unsaved) saved.push_back(std::move(e));
+          keys_.unsaved.clear();
           if (onLateSave) onLateSave(saved);
         }
         return;
@@ -527,15 +595,17 @@ class SqliteStore : public ProgressStore {
       abandonGroup(rc);
     }
     // The file went back to its values before the group; the game keeps its own in memory.
-    for (auto& [key, e] : groupWrites_) unsaved_[key] = std::move(e);
-    groupWrites_.clear();
+    for (Rows* rows : {&keys_, &records_}) {
+      for (auto& [key, e] : rows->groupWrites) rows->unsaved[key] = std::move(e);
+      rows->groupWrites.clear();
+    }
     groupFailed_ = false;
     StoreRollback r;
     r.reason = failReason_;
-    for (const auto& [key, e] : unsaved_) {
+    for (const auto& [key, e] : keys_.unsaved) {
       StoreEntry kept{key, e.kind, 0, {}};
       StoreEntry onFile;
-      if (readFile(key, onFile) && onFile.kind == e.kind) {
+      if (readFile(keys_, key, onFile) && onFile.kind == e.kind) {
         kept = std::move(onFile);
         kept.key = key;
       }
@@ -545,18 +615,18 @@ class SqliteStore : public ProgressStore {
   }
 
   bool saveUnsaved() override {
-    if (groupDepth_ > 0) return unsaved_.empty();
-    if (!unsaved_.empty()) {
+    if (groupDepth_ > 0) return !hasUnsaved();
+    if (hasUnsaved()) {
       beginGroup();
       commitGroup();
     }
-    return unsaved_.empty();
+    return !hasUnsaved();
   }
 
-  bool hasUnsaved() const override { return !unsaved_.empty(); }
+  bool hasUnsaved() const override { return !keys_.unsaved.empty() || !records_.unsaved.empty(); }
   std::vector<std::string> unsavedKeys() const override {
     std::vector<std::string> keys;
-    for (const auto& [key, entry] : unsaved_) keys.push_back(key);
+    for (const auto& [key, entry] : keys_.unsaved) keys.push_back(key);
     return keys;
   }
 
@@ -582,23 +652,38 @@ class SqliteStore : public ProgressStore {
     return false;
   }
 
+  std::vector<StoreEntry> list(Rows& rows) {
+    std::vector<StoreEntry> out;
+    Use use(rows.list);
+    int rc;
+    while ((rc = sqlite3_step(*use)) == SQLITE_ROW) {
+      StoreEntry e;
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+      e.key.assign(key ? key : "", sqlite3_column_bytes(*use, 0));
+      if (rowValue(*use, 1, e)) out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) failure("cannot list the keys", rc);
+    return out;
+  }
+
   // What the game sees: its own writes not yet saved, else the file. A live group has the
   // unsaved writes in its transaction already.
-  bool read(const std::string& key, StoreEntry& e) {
+  bool read(Rows& rows, const std::string& key, StoreEntry& e) {
+    if (rows.off) return false;
     const std::map<std::string, StoreEntry, std::less<>>* layers[] = {
-        groupFailed_ ? &groupWrites_ : nullptr,
-        groupDepth_ == 0 || groupFailed_ ? &unsaved_ : nullptr};
+        groupFailed_ ? &rows.groupWrites : nullptr,
+        groupDepth_ == 0 || groupFailed_ ? &rows.unsaved : nullptr};
     for (const auto* layer : layers)
       if (layer)
         if (auto it = layer->find(key); it != layer->end()) {
           e = it->second;
           return true;
         }
-    return readFile(key, e);
+    return readFile(rows, key, e);
   }
 
-  bool readFile(const std::string& key, StoreEntry& e) {
-    Use use(select_);
+  bool readFile(Rows& rows, const std::string& key, StoreEntry& e) {
+    Use use(rows.select);
     sqlite3_bind_text(*use, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(*use);
     if (rc == SQLITE_ROW) return rowValue(*use, 0, e);
@@ -606,8 +691,8 @@ class SqliteStore : public ProgressStore {
     return false;
   }
 
-  int upsert(const StoreEntry& e) {
-    Use use(upsert_);
+  int upsert(Rows& rows, const StoreEntry& e) {
+    Use use(rows.upsert);
     sqlite3_bind_text(*use, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
     if (e.kind == StoreKind::Int) {
       sqlite3_bind_int(*use, 2, kKindInt);
@@ -622,28 +707,29 @@ class SqliteStore : public ProgressStore {
     return sqlite3_step(*use);
   }
 
-  void write(const StoreEntry& e) {
+  void write(Rows& rows, const StoreEntry& e) {
+    if (rows.off) return;
     if (groupDepth_ == 0) {
       // A single write is a group of one: it saves what an earlier failure left unsaved too,
       // and a failure keeps it in memory the same way.
       single_ = e.key;
       beginGroup();
-      write(e);
+      write(rows, e);
       commitGroup();
       single_.clear();
       return;
     }
-    groupWrites_[e.key] = e;
+    rows.groupWrites[e.key] = e;
     // The newer value supersedes one left unsaved; a failure puts it back with the group's.
-    unsaved_.erase(e.key);
+    rows.unsaved.erase(e.key);
     if (!groupFailed_) {
-      if (int rc = upsert(e); rc != SQLITE_DONE) {
+      if (int rc = upsert(rows, e); rc != SQLITE_DONE) {
         failure(e.key + " not saved", rc);
         abandonGroup(rc);
       }
     }
     // The game made the write: it reads it back from now on, saved or not.
-    reportWrite(e);
+    if (&rows == &keys_) reportWrite(e);
   }
 
   void abandonGroup(int rc) {
@@ -663,13 +749,12 @@ class SqliteStore : public ProgressStore {
   Connection conn_;
   sqlite3* db_;
   std::string path_;
-  Statement select_, upsert_, list_, begin_, commit_, rollback_;
+  Rows keys_, records_;
+  Statement begin_, commit_, rollback_;
   int groupDepth_ = 0;
   bool groupFailed_ = false;
   std::string failReason_;
   std::string single_;  // the key of a single write in progress, for its messages
-  // The open group's writes, and those a failed save left in memory, by key.
-  std::map<std::string, StoreEntry, std::less<>> groupWrites_, unsaved_;
 };
 
 // Opens path and says what it holds. On Failed the error is set and no connection is kept.
@@ -747,6 +832,49 @@ int configure(sqlite3* db, bool empty, int busyTimeoutMs, std::string& error) {
   if (rc != SQLITE_OK) error = describe(db, rc);
   if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
   if (rc == SQLITE_OK) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return rc;
+}
+
+enum class RecordsTable { Usable, Missing, Unknown };
+
+// Whether the file holds a records table this build reads and writes.
+RecordsTable recordsTable(sqlite3* db, std::string& why) {
+  std::string sql, version;
+  run(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'records'", &sql);
+  if (sql.empty()) return RecordsTable::Missing;
+  run(db, "SELECT version FROM records_version", &version);
+  if (sql != kCreateRecords || version != std::to_string(kRecordsVersion)) {
+    why = version.empty() ? "of another shape" : "of format " + version;
+    return RecordsTable::Unknown;
+  }
+  return RecordsTable::Usable;
+}
+
+// Makes the records table where the file has none. A table of a format this build does not
+// know is left as it is: off is set and the warning says so.
+int setUpRecords(sqlite3* db, const std::string& path, bool& off,
+                 std::vector<std::string>& warnings) {
+  int rc = run(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return rc;
+  std::string why;
+  switch (recordsTable(db, why)) {
+    case RecordsTable::Usable:
+      break;
+    case RecordsTable::Missing: {
+      std::string setup = std::string(kCreateRecords) + "; " + kCreateRecordsVersion +
+                          "; INSERT INTO records_version VALUES (" +
+                          std::to_string(kRecordsVersion) + ")";
+      rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+      break;
+    }
+    case RecordsTable::Unknown:
+      off = true;
+      warnings.push_back("the progress store " + path + " has a records table " + why +
+                         ", which this version does not know: records are not kept");
+      break;
+  }
+  if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
   return rc;
 }
 
@@ -875,9 +1003,11 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
       return fail("values that break their keys' rules: " + joined(rows.reset) +
                   "; the game resets them to their defaults when it is next played");
     tidyOnFailure.run = nullptr;
+    std::string why;
+    const bool recordsOff = recordsTable(conn.db, why) != RecordsTable::Usable;
     auto store = std::make_unique<SqliteStore>(conn.db, path);
     conn.db = nullptr;
-    if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+    if (int rc = store->prepare(recordsOff); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
     store->afterClose.run = removeMade;
     result.store = std::move(store);
     return result;
@@ -959,10 +1089,13 @@ StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOption
   // it is held beyond the busy timeout, in which case every later write would wait and fail.
   if (int rc = run(conn.db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return fail(describe(conn.db, rc));
   run(conn.db, "COMMIT");
+  bool recordsOff = false;
+  if (int rc = setUpRecords(conn.db, path, recordsOff, result.warnings); rc != SQLITE_OK)
+    return fail(describe(conn.db, rc));
 
   auto store = std::make_unique<SqliteStore>(conn.db, path);
   conn.db = nullptr;
-  if (int rc = store->prepare(); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+  if (int rc = store->prepare(recordsOff); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
   result.store = std::move(store);
   return result;
 }

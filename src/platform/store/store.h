@@ -65,6 +65,18 @@ class ProgressStore {
   // The keys whose writes are kept in memory only, sorted.
   virtual std::vector<std::string> unsavedKeys() const { return {}; }
 
+  // Records: figures the game keeps about the player (taps, streaks, bosses), by name, in a table
+  // of their own beside the keys. They follow the keys' rules (a name never written reads 0 or
+  // "", the other kind reads as the default) and land in the same groups, so a group's records
+  // and keys are saved together or not at all. Not reported to onWrite: the keys' writes are
+  // the game's own interface, and the records are not among them.
+  virtual int32_t getRecordInt(const std::string& name) = 0;
+  virtual std::string getRecordString(const std::string& name) = 0;
+  virtual void setRecordInt(const std::string& name, int32_t value) = 0;
+  virtual void setRecordString(const std::string& name, const std::string& value) = 0;
+  // Every record, sorted by name.
+  virtual std::vector<StoreEntry> records() = 0;
+
   // Told after every successful write, in write order (the run's trace listens here).
   std::function<void(const StoreEntry&)> onWrite;
   // Told of every failure at run time, one line each. Empty: the failure goes to the game's log
@@ -102,9 +114,14 @@ class MemoryStore : public ProgressStore {
   std::vector<StoreEntry> entries() override;
   void beginGroup() override;
   void commitGroup() override;
+  int32_t getRecordInt(const std::string& name) override;
+  std::string getRecordString(const std::string& name) override;
+  void setRecordInt(const std::string& name, int32_t value) override;
+  void setRecordString(const std::string& name, const std::string& value) override;
+  std::vector<StoreEntry> records() override;
 
  private:
-  std::map<std::string, StoreEntry, std::less<>> entries_;
+  std::map<std::string, StoreEntry, std::less<>> entries_, records_;
   int groupDepth_ = 0;
 };
 
@@ -128,9 +145,12 @@ struct StoreOpenResult {
   std::vector<std::string> warnings;     // e.g. an unreadable file that was moved aside
 };
 
-// Opens the SQLite store at path, creating the file if needed (not its folder). A store whose
-// rows break their keys' rules (an integer key holding text, a value outside 32 bits, a key of
-// the other kind) keeps every row that passes: a fresh store with the good rows and every other
+// Opens the SQLite store at path, creating the file if needed (not its folder). The records live
+// in a table of their own with its own format version, so the progress table and the file's
+// version stay as older builds know them; a records table of a format this build does not know
+// is left alone (its records read as never written and are not saved, with a warning). A store
+// whose rows break their keys' rules (an integer key holding text, a value outside 32 bits, a key
+// of the other kind) keeps every row that passes: a fresh store with the good rows and every other
 // table of the file is built beside it, the file is moved aside as below, the fresh one takes its
 // name, and a warning names the keys that were reset to their defaults; a start after a kill at
 // any step of this finds every good row (it finishes or redoes the salvage). A file that
