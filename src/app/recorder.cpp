@@ -22,6 +22,10 @@ const char* depsName(eng::DependencyStatus s) {
                                                    : "error";
 }
 
+std::string recordText(const eng::StoreEntry& e) {
+  return e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : quoteWord(e.stringValue);
+}
+
 }  // namespace
 
 Recorder::~Recorder() {
@@ -88,6 +92,9 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
     line(form + quoteWord(e.key) + " " +
          (text ? quoteWord(e.stringValue) : std::to_string(e.intValue)));
   }
+  // The records too, so that the lose panel's attempt line and the new-best marks replay the same.
+  for (const eng::StoreEntry& e : engine.store.records())
+    line("setup record " + quoteWord(e.key) + " " + recordText(e));
   timeScale_ = engine.runtime.clock.timeScale();
   // The check's moment must be a frame to be written down.
   if (engine.analytics.settings.arrival == eng::CheckArrival::WhenDone)
@@ -168,6 +175,8 @@ std::vector<std::string> Recorder::endLines() const {
     out.push_back("expect store " + quoteWord(e.key) + " " + value);
     keys += " " + quoteWord(e.key);
   }
+  for (const eng::StoreEntry& e : engine_->store.records())
+    out.push_back("expect record " + quoteWord(e.key) + " " + recordText(e));
   // No key more than these: a replay that wrote one the run did not went another way.
   out.push_back("expect store-keys" + keys);
   if (scene) {

@@ -232,6 +232,13 @@ const SetupRow kSetupRows[] = {
        setup.store.push_back({w[2], eng::StoreKind::String, 0, w[3]});
        return "";
      }},
+    {"record",
+     [](const std::vector<std::string>& w, Setup& setup) -> std::string {
+       if (w.size() != 4 || w[2].empty()) return "setup record takes NAME VALUE";
+       setup.freshStore = true;
+       setup.records.emplace_back(w[2], w[3]);
+       return "";
+     }},
     {"screen",
      [](const std::vector<std::string>& w, Setup& setup) -> std::string {
        int32_t width = 0, height = 0;
@@ -470,6 +477,17 @@ const ConditionRow
                found = "the store " + (extra.empty() ? "" : "also holds" + extra) +
                        (extra.empty() || missing.empty() ? "" : " and ") +
                        (missing.empty() ? "" : "lacks" + missing);
+               return false;
+             }},
+            {"record", 2, 2, nullptr,
+             [](const ScenarioRunner& r, const Condition& c, std::string& found) {
+               // A record never written reads 0, as a key does.
+               std::string v = "0";
+               for (const eng::StoreEntry& e : r.engine_.store.records())
+                 if (e.key == c.args[0])
+                   v = e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : e.stringValue;
+               if (v == c.args[1]) return true;
+               found = "record " + c.args[0] + " is \"" + v + "\"";
                return false;
              }},
             {"text", 2, 2, nullptr,

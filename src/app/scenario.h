@@ -45,6 +45,8 @@ struct Setup {
   // is not touched): a replay must start where the recording started.
   bool freshStore = false;
   std::vector<eng::StoreEntry> store;  // a key the game does not know comes as it was recorded
+  // The records the run starts from (`setup record NAME VALUE`), in that store of its own.
+  std::vector<std::pair<std::string, std::string>> records;
   std::optional<std::pair<int, int>> screen;
   bool mute = false;  // muted for the whole run (--mute)
   // The level's environment group (0, 1) and theme (0 to 2) in place of the ones drawn.

@@ -25,6 +25,14 @@ std::unique_ptr<Session> Session::open(const Options& options, bool headless, st
       else
         store->setString(e.key, e.stringValue);
     }
+    // Records are integers but for what the file holds as text.
+    for (const auto& [name, value] : setup->records) {
+      int32_t v = 0;
+      if (parseInteger(value, v))
+        store->setRecordInt(name, v);
+      else
+        store->setRecordString(name, value);
+    }
     s->store_ = std::move(store);
   } else if (!openFolder(*s, options, error)) {
     return nullptr;

@@ -3,6 +3,7 @@
 #include "battle/enemy_handler.h"
 #include "battle/game_handler.h"
 #include "data/keys.h"
+#include "level/records.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -156,6 +157,8 @@ Sequence CharacterHandler::ShowLoseMenu() {
   SceneObject& panel = *ui.UiElemets[0];
   panel.setActive(true);
   cue(Cue::Lose);
+  // The attempt's records, in one group as the panel opens, and what they say beside it.
+  records::showLoseLines(object().scene(), records::endAttempt(false));
   int lvl = store().getInt(data::key::lvl);
   if (lvl >= 1) panel.child(3).get<Text>()->text = "Level " + std::to_string(int64_t{lvl} + 1);
   object().scene().find("UiCanvas")->get<CanvasScaler>()->matchWidthOrHeight = 0.22f;

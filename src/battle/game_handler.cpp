@@ -9,6 +9,7 @@
 #include "battle/needle.h"
 #include "data/keys.h"
 #include "level/daily.h"
+#include "level/records.h"
 #include "level/ui_handler.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
@@ -36,6 +37,12 @@ void traceJudgement(const char* bar, int index, float x, battle::Verdict v) {
   f["x"] = x;
   f["result"] = verdictName(v);
   Runtime::current().journal.emit("judge", f);
+}
+
+records::Colour colourOf(battle::Verdict v) {
+  return v == battle::Verdict::Perfect ? records::Colour::Gold
+         : v == battle::Verdict::Right ? records::Colour::Green
+                                       : records::Colour::Red;
 }
 }  // namespace
 
@@ -185,6 +192,7 @@ void GameHandler::attackJudgement(SceneObject& bar) {
   float x = needleX(bar, battle::kAttackNeedleChild);
   battle::Verdict v = battle::judge(battle::attackWindows(n), x);
   traceJudgement("attack", n, x, v);
+  records::tap(records::Bar::Attack, colourOf(v));
   Clap_txt->get<Text>()->text = "Perfect Hit!";
   ZDistance = -3.5f;
   if (v == battle::Verdict::Wrong && n == 0) Log::line("go to defence mode 0");
@@ -220,6 +228,7 @@ void GameHandler::defenceJudgement(SceneObject& bar) {
   float x = needleX(bar, battle::kDefenceNeedleChild);
   battle::Verdict v = battle::judge(battle::defenceWindows(n), x);
   traceJudgement("defence", n, x, v);
+  records::tap(records::Bar::Defence, colourOf(v));
   Clap_txt->get<Text>()->text = "Great Defense!";
   ZDistance = 2.3f;
   EnemyHandler* e = currentEnemyHandler();

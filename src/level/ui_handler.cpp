@@ -9,6 +9,7 @@
 #include "data/ui_names.h"
 #include "data/weapons.h"
 #include "level/daily.h"
+#include "level/records.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tween.h"
 
@@ -29,6 +30,7 @@ void UIHandler::onDestroy() {
 
 void UIHandler::start() {
   UiHandlerCls = this;
+  records::beginAttempt();
   dailyDate_ = daily::fromMode(object().scene().mode());
   if (dailyDate_) {
     startDaily();
@@ -101,7 +103,14 @@ void UIHandler::DailyComplete(bool won) {
   Engine::current().analytics.logEvent(
       "Daily_Complete", {AnalyticsParam{"date", dailyDate_->text()},
                          AnalyticsParam{"state", std::string(won ? "victory" : "lose")}});
-  const bool paid = won && daily::payWin(s, *dailyDate_);
+  bool paid = false;
+  {
+    // The daily's taps and gold streak count in the records (not its level: it is no level of
+    // the cycle), saved with its pay.
+    StoreGroup group(s);
+    records::endAttempt(won, false);
+    paid = won && daily::payWin(s, *dailyDate_);
+  }
   cue(won ? Cue::Win : Cue::Lose);
   DailyPanel->setActive(true);
   Scene& scene = object().scene();
@@ -282,9 +291,12 @@ void UIHandler::CalculateScore() {
   textOf(*WinListElemets[2])->text = g.BossFight ? "+200" : "+100";
   textOf(*WinListElemets[3])->text = std::string("+").append(std::to_string(perfect));
   textOf(*WinListElemets[4])->text = std::to_string(perfect + base);
+  records::Summary rec;
   {
-    // The win's writes land together: a killed process never leaves half a win.
+    // The win's writes land together, its records with them: a killed process never leaves half
+    // a win.
     StoreGroup group(s);
+    rec = records::endAttempt(true);
     s.setInt(data::key::Coin, data::addClamped(s.getInt(data::key::Coin),
                                                int64_t{s.getInt(data::key::Perfectreward)} +
                                                    s.getInt(data::key::Perfectreward_def) + base));
@@ -295,6 +307,7 @@ void UIHandler::CalculateScore() {
     data::write(s, data::key::lvl_counter, counter < 15 ? counter + 1 : 0);
     data::write(s, data::key::UnlockAmount, unlockShare());
   }
+  records::showWinLines(object().scene(), rec);
   int unlock = s.getInt(data::key::UnlockAmount);
   // Appended rather than "%" + to_string(...): GCC 12 at -O3 reports a false overlap (-Wrestrict)
   // when a one-letter literal is inserted in front of a temporary string.

@@ -11,6 +11,7 @@
 #include "scenes/mode_row.h"
 #include "scenes/mute_button.h"
 #include "scenes/practice_yard.h"
+#include "scenes/records_ui.h"
 #include "scenes/screen_effects.h"
 #include "scenes/shop.h"
 #include "scenes/vibration_button.h"
@@ -305,6 +306,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
 
   ui.UiElemets = {&lose, &win, &start, &coins, &popup};
   addResultEffects(s, canvas, ui);
+  buildRecordsUi(s, canvas);
 
   // The loading cover, faded in before the weapon room loads.
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");

@@ -8,6 +8,7 @@ void Clock::advance(double unscaledDelta) {
   delta_ = unscaledDelta * timeScale_;
   realTime_ += unscaledDelta;
   gameTime_ += delta_;
+  if (timeScale_ > 0) played_ += unscaledDelta;
 }
 
 void Clock::advanceFixed(double step) {
@@ -16,6 +17,7 @@ void Clock::advanceFixed(double step) {
   delta_ = step * timeScale_;
   realTime_ = static_cast<double>(frame_) * step;
   gameTime_ += delta_;
+  if (timeScale_ > 0) played_ += step;
 }
 
 }  // namespace eng

@@ -18,12 +18,15 @@ class Clock {
   float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
   double deltaTimeExact() const { return delta_; }
   int64_t frameCount() const { return frame_; }
+  // Real time that passed in frames whose time scale was above 0: the time the game was played,
+  // without its pauses (a pause holds the scale at 0).
+  double playedTime() const { return played_; }
 
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
 
  private:
-  double realTime_ = 0, gameTime_ = 0, delta_ = 0, unscaledDelta_ = 0;
+  double realTime_ = 0, gameTime_ = 0, delta_ = 0, unscaledDelta_ = 0, played_ = 0;
   int64_t frame_ = 0;
   float timeScale_ = 1;
 };

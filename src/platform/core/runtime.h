@@ -1,7 +1,10 @@
 #pragma once
 // The run's shared services: clock, random generator, input, screen, journal, scheduler and
 // scenes. One exists at a time; the engine owns it.
+#include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/clock.h"
 #include "platform/core/cue.h"
@@ -39,6 +42,18 @@ class Runtime {
   Scheduler scheduler;
   SceneManager scenes;
   Pins pins;
+
+  // State the game keeps in memory for the whole run, across scene loads: one T a run, made on
+  // first use, gone with the run.
+  template <class T>
+  T& keep() {
+    std::shared_ptr<void>& slot = kept_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+ private:
+  std::unordered_map<std::type_index, std::shared_ptr<void>> kept_;
 };
 
 // Shortcuts to the running engine's pieces, for game code.
