@@ -25,17 +25,17 @@ eng::Image& fillBar(eng::Scene& s, SceneObject& parent, const std::string& name,
 }
 
 void loseLines(eng::Scene& s, SceneObject& canvas, records::RecordLines& wired) {
-  // Under the lose card, above the retry button: a plate of its own, so the lines read over
-  // the scene.
-  SceneObject& lines = rect(s, &canvas, "LoseRecords", {0.5f, 0.5f}, {0, -40}, {640, 190});
+  // Under the retry button, so the fallen hero above it stays in sight: a plate of its own,
+  // so the lines read over the ground.
+  SceneObject& lines = rect(s, &canvas, "LoseRecords", {0.5f, 0.5f}, {0, -368}, {640, 180});
   image(lines, sprite("rounded"), pal::kPlate).raycastTarget = false;
   wired.lose = &lines;
-  wired.reason = &line(s, lines, "LoseReasonText", {0, 62}, {620, 46}, "Missed the defence", 34,
+  wired.reason = &line(s, lines, "LoseReasonText", {0, 60}, {620, 46}, "Missed the defence", 34,
                        pal::kDangerText);
-  wired.shield = &line(s, lines, "LoseShieldText", {0, 18}, {620, 40},
+  wired.shield = &line(s, lines, "LoseShieldText", {0, 19}, {620, 40},
                        "The shield held: only a gold hit breaks it", 27);
-  wired.attempt = &line(s, lines, "LoseAttemptText", {0, -24}, {620, 40}, "", 30);
-  wired.loseMark = &line(s, lines, "LoseNewBest", {0, -66}, {620, 40}, "", 28, pal::kGoldText);
+  wired.attempt = &line(s, lines, "LoseAttemptText", {0, -21}, {620, 40}, "", 30);
+  wired.loseMark = &line(s, lines, "LoseNewBest", {0, -60}, {620, 40}, "", 28, pal::kGoldText);
   lines.setActive(false);
 }
 

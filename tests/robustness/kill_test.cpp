@@ -120,4 +120,88 @@ TEST(KillDuringPlay, TheStoreAlwaysHoldsAStateTheRunPassedThrough) {
   EXPECT_GT(killedMidRun, kTrials / 2) << "too few kills landed while the game was running";
 }
 
+// What the records hold that the kills must keep consistent with the progress: levels won,
+// attempts ended, taps of each kind (each with its colours), the gold streak.
+struct RecordState {
+  int32_t lvl, won, lost, attackTaps, defenceTaps, streak;
+  bool tapsAddUp;
+  auto operator<=>(const RecordState&) const = default;
+};
+
+RecordState recordState(eng::ProgressStore& s) {
+  auto r = [&](const std::string& n) { return s.getRecordInt(n); };
+  RecordState st{};
+  st.lvl = s.getInt("lvl");
+  st.tapsAddUp = true;
+  for (const char* tier : {"easy", "normal", "hard"}) {
+    st.won += r(std::string("won.") + tier);
+    st.lost += r(std::string("lost.") + tier);
+  }
+  st.attackTaps = r("attack.taps");
+  st.defenceTaps = r("defence.taps");
+  for (const char* kind : {"attack", "defence"}) {
+    const std::string k = kind;
+    st.tapsAddUp =
+        st.tapsAddUp && r(k + ".taps") == r(k + ".gold") + r(k + ".green") + r(k + ".red");
+  }
+  st.streak = r("streak.current");
+  return st;
+}
+
+// Killed at any moment of a run that wins and loses levels (a win's writes, the lose panel's),
+// the file's records are those of a moment the run passed through: never a win without its
+// level, never half an attempt's taps.
+TEST(KillDuringPlay, RecordsAlwaysAgreeWithTheProgress) {
+  const std::vector<std::string> args = {"--headless", "--autoplay", "10", "--skill",
+                                         "0.6",        "--seed",     "5"};
+  std::set<RecordState> passed;
+  {
+    TempDir dir;
+    app::Options o;
+    o.mode = app::Options::Mode::Autoplay;
+    o.headless = true;
+    o.autoplayLevels = 10;
+    o.skill = 0.6f;
+    o.seed = 5;
+    o.dataDir = dir.path().string();
+    std::ostringstream out, err;
+    ASSERT_EQ(app::runAutoplay(o, out, err,
+                               [&](eng::ProgressStore& s) { passed.insert(recordState(s)); }),
+              0)
+        << err.str();
+    const RecordState end = recordState(*eng::openSqliteStore(dir.file("progress.db")).store);
+    ASSERT_GT(end.lost, 0) << "the run must lose levels too";
+    ASSERT_GT(end.won, 0);
+  }
+  double wholeRun = 0;
+  {
+    TempDir dir, outputs;
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"--data-dir", dir.path().string()});
+    auto started = std::chrono::steady_clock::now();
+    Child child(a, outputs);
+    ASSERT_EQ(child.wait(), 0) << child.err();
+    wholeRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
+  std::mt19937 random(8);
+  std::uniform_real_distribution<double> moment(0, wholeRun);
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    TempDir dir, outputs;
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"--data-dir", dir.path().string()});
+    Child child(a, outputs);
+    std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+    child.kill();
+    auto opened = eng::openSqliteStore(dir.file("progress.db"));
+    ASSERT_NE(opened.store, nullptr) << opened.error;
+    const RecordState st = recordState(*opened.store);
+    EXPECT_TRUE(st.tapsAddUp);
+    EXPECT_EQ(st.won, st.lvl) << "every level won is a won record, in the same write";
+    EXPECT_TRUE(passed.count(st)) << "lvl " << st.lvl << ", " << st.won << " won, " << st.lost
+                                  << " lost, " << st.attackTaps << "/" << st.defenceTaps
+                                  << " taps: never a state of the run";
+  }
+}
+
 }  // namespace
