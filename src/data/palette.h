@@ -35,6 +35,9 @@ inline constexpr Color kHintText{0.85f, 0.82f, 0.9f, 1};
 inline constexpr Color kPanelDim{0.05f, 0.05f, 0.1f, 0.55f};
 inline constexpr Color kPlate{0.12f, 0.1f, 0.16f, 0.85f};
 inline constexpr Color kCard{0.1f, 0.08f, 0.14f, 0.9f};
+// A card that a whole screen of text sits on (the records): nothing of the panel under it shows
+// through.
+inline constexpr Color kOverlayCard{0.1f, 0.08f, 0.14f, 0.985f};
 inline constexpr Color kStartShade{0.02f, 0.02f, 0.06f, 0.25f};
 inline constexpr Color kLevelPlate{0.3f, 0.2f, 0.1f, 0.85f};
 // The cover faded in while a scene loads, and the track of a thin progress bar.

@@ -184,11 +184,8 @@ void showMark(Text* t, const std::string& mark) {
 void showLoseLines(Scene& scene, const Summary& s) {
   RecordLines* l = linesOf(scene);
   if (!l || !s.written) return;
-  l->lose->setActive(true);
   // A level is lost only to a failed defence.
   l->reason->text = "Missed the defence";
-  l->shield->object().setActive(s.shieldUp);
-  l->attempt->object().setActive(s.bossAttempt > 0 && s.earlierBest);
   l->attempt->text = "Attempt " + std::to_string(s.bossAttempt) +
                      " \xC2\xB7 best: " + std::to_string(s.bestLeft) + " left";
   std::string mark;
@@ -196,7 +193,29 @@ void showLoseLines(Scene& scene, const Summary& s) {
   if (s.newBestStreak)
     mark += (mark.empty() ? "" : " \xC2\xB7 ") + std::string("New best gold streak: ") +
             std::to_string(s.bestStreak);
-  showMark(l->loseMark, mark);
+  l->loseMark->text = mark;
+  // The lines that have something to say, one under the other from the plate's top, and the
+  // plate grown to hold just them.
+  const std::pair<Text*, bool> lines[] = {{l->reason, true},
+                                          {l->shield, s.shieldUp},
+                                          {l->attempt, s.bossAttempt > 0 && s.earlierBest},
+                                          {l->loseMark, !mark.empty()}};
+  constexpr float kStep = 42, kPad = 18;
+  int shown = 0;
+  for (const auto& [t, on] : lines) shown += on;
+  RectTransform& plate = *l->lose->get<RectTransform>();
+  const Vec2 at = plate.anchoredPosition();
+  const float top = at.y + plate.sizeDelta.y / 2, height = 2 * kPad + kStep * shown;
+  plate.sizeDelta.y = height;
+  plate.setAnchoredPosition({at.x, top - height / 2});
+  int row = 0;
+  for (const auto& [t, on] : lines) {
+    t->object().setActive(on);
+    if (on)
+      t->object().get<RectTransform>()->setAnchoredPosition(
+          {0, height / 2 - kPad - kStep * (static_cast<float>(row++) + 0.5f)});
+  }
+  l->lose->setActive(true);
 }
 
 void showWinLines(Scene& scene, const Summary& s) {

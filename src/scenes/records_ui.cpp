@@ -44,13 +44,13 @@ void recordsPanel(eng::Scene& s, SceneObject& canvas) {
   panel.setTag("overlay");
   // The shade takes every press that misses the screen's own button.
   image(fill(s, &panel, "RecordsShade"), sprite("rect"), pal::kPanelDim);
-  image(rect(s, &panel, "RecordsCard", {0.5f, 0.5f}, {0, -10}, {660, 1120}), sprite("rounded"),
-        pal::kCard);
+  image(rect(s, &panel, "RecordsCard", {0.5f, 0.5f}, {0, 10}, {660, 1060}), sprite("rounded"),
+        pal::kOverlayCard);
   auto& screen = panel.add<RecordsScreen>();
   screen.panel = &panel;
-  line(s, panel, "RecordsTitle", {0, 490}, {600, 90}, "RECORDS", 64, pal::kGoldText);
+  line(s, panel, "RecordsTitle", {0, 480}, {600, 90}, "RECORDS", 64, pal::kGoldText);
 
-  line(s, panel, "AccuracyHeader", {0, 415}, {600, 44}, "ACCURACY", 30, pal::kHintText);
+  line(s, panel, "AccuracyHeader", {0, 410}, {600, 44}, "ACCURACY", 30, pal::kHintText);
   const char* kinds[2] = {"Attack", "Defence"};
   for (size_t i = 0; i < 2; ++i) {
     const float y = 360 - 130.0f * static_cast<float>(i);
@@ -78,13 +78,13 @@ void recordsPanel(eng::Scene& s, SceneObject& canvas) {
         &line(s, panel, tiers[i], {0, -28 - 40.0f * static_cast<float>(i)}, {600, 40}, "", 29);
   screen.timePlayed = &line(s, panel, "TimePlayedText", {0, -170}, {600, 42}, "", 29);
 
-  line(s, panel, "BossLogHeader", {0, -230}, {600, 44}, "BOSS LOG", 30, pal::kHintText);
+  line(s, panel, "BossLogHeader", {0, -215}, {600, 44}, "BOSS LOG", 30, pal::kHintText);
   for (int i = 0; i < 5; ++i)
     screen.bossRows.push_back(&line(s, panel, "BossLogRow" + std::to_string(i),
-                                    {0, -272 - 38.0f * static_cast<float>(i)}, {600, 38}, "", 27));
-  screen.bossMore = &line(s, panel, "BossLogMore", {0, -462}, {600, 34}, "", 24, pal::kHintText);
+                                    {0, -255 - 36.0f * static_cast<float>(i)}, {600, 36}, "", 27));
+  screen.bossMore = &line(s, panel, "BossLogMore", {0, -434}, {600, 34}, "", 24, pal::kHintText);
 
-  button(s, &panel, "RecordsCloseButton", {0.5f, 0.5f}, {0, -520}, {300, 90}, "CLOSE",
+  button(s, &panel, "RecordsCloseButton", {0.5f, 0.5f}, {0, -482}, {300, 80}, "CLOSE",
          pal::kButtonSecondary)
       .get<eng::Button>()
       ->addListener([&screen] { screen.Close(); });
