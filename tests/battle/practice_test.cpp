@@ -151,7 +151,12 @@ Recorded play(bool practise) {
   Recorded r;
   GameFixture f;
   f.engine.runtime.journal.subscribe([&r](const std::string& type, const eng::Json& fields) {
-    r.records.push_back({type, fields.dump()});
+    eng::Json kept = fields;
+    // The time spent in the yard is time played like any other: the one figure a session moves.
+    if (type == "records")
+      for (auto& row : kept["values"])
+        if (row[0] == "time.played") row[1] = 0;
+    r.records.push_back({type, kept.dump()});
   });
   f.boot();
   r.practiceFrom = r.records.size();
