@@ -83,7 +83,7 @@ void UIHandler::showDailyBadge() {
   if (!DailyButton) return;
   int32_t days = daily::currentStreak(daily::readStreak(store()), Engine::current().today());
   if (SceneObject* badge = object().scene().find("DailyStreakText"))
-    textOf(*badge)->text = std::to_string(days) + (days == 1 ? " day" : " days");
+    textOf(*badge)->text = "Streak " + std::to_string(days);
 }
 
 void UIHandler::StartDaily() {

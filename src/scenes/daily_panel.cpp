@@ -22,9 +22,9 @@ void addDailyButton(eng::Scene& s, UIHandler& ui) {
   if (eng::store().getInt(data::key::lvl) < 1) return;
   SceneObject& b = addModeButton(s, modeRow(s), "DailyButton", "DAILY");
   b.get<eng::Button>()->addListener([&ui] { ui.StartDaily(); });
-  SceneObject& badge = rect(s, &b, "DailyStreakBadge", {1, 1}, {-12, 6}, {120, 40});
+  SceneObject& badge = rect(s, &b, "DailyStreakBadge", {1, 1}, {-12, -4}, {120, 40});
   image(badge, sprite("rounded"), pal::kLevelPlate).raycastTarget = false;
-  text(rect(s, &badge, "DailyStreakText", {0.5f, 0.5f}, {0, 0}, {112, 36}), "0 days", 24,
+  text(rect(s, &badge, "DailyStreakText", {0.5f, 0.5f}, {0, 0}, {112, 36}), "Streak 0", 24,
        pal::kGoldText);
   ui.DailyButton = &b;
 }
