@@ -99,8 +99,8 @@ void recordsPanel(eng::Scene& s, SceneObject& canvas) {
 void buildRecordsUi(eng::Scene& s, SceneObject& canvas) {
   auto& wired = s.create("RecordLines").add<records::RecordLines>();
   loseLines(s, canvas, wired);
-  // Between the results and the weapon offer.
-  wired.winMark = &line(s, canvas, "WinNewBest", {0, -22}, {640, 40}, "", 28, pal::kGoldText);
+  // Between the weapon offer and NEXT LEVEL.
+  wired.winMark = &line(s, canvas, "WinNewBest", {0, -235}, {640, 40}, "", 28, pal::kGoldText);
   wired.winMark->object().setActive(false);
   recordsPanel(s, canvas);
 }

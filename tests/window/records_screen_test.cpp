@@ -64,7 +64,7 @@ TEST_F(RecordsScreens, TheScreenThePanelsLinesAndTheMarkAreDrawn) {
       << output();
   Shot win(file("win.png"));
   ASSERT_EQ(win.error, "");
-  EXPECT_GT(near(win, kGoldText, 0, -22, 640, 40), 300) << "the new-best mark";
+  EXPECT_GT(near(win, kGoldText, 0, -235, 640, 40), 300) << "the new-best mark";
 }
 
 }  // namespace
