@@ -345,11 +345,11 @@ TEST_F(DuelScreen, TheBarReadsInGrey) {
 TEST_F(DuelScreen, CurrentMarkerPulsesInHeight) {
   std::string script = kScene;
   for (int i = 0; i < 7; ++i)
-    script += "wait 0.05\nscreenshot " + file("m" + std::to_string(i) + ".png") + "\n";
+    script += "wait 0.05\nscreenshot " + file(std::to_string(i) + "-marker.png") + "\n";
   ASSERT_EQ(play(script, 1), 0) << output();
   int lo = 1 << 30, hi = 0;
   for (int i = 0; i < 7; ++i) {
-    Shot s(file("m" + std::to_string(i) + ".png"));
+    Shot s(file(std::to_string(i) + "-marker.png"));
     ASSERT_EQ(s.error, "");
     // Marker 1 (the current one on the first level) sits 150 units below the top, at x -252.
     int x = s.px(-252), cy = s.py(640 - 150);
