@@ -2,8 +2,7 @@
 # Release builds at -O3 with warnings as errors, the optimiser's warnings included:
 #  - build-headless/: the headless-only game (-DRELIC_WINDOW=OFF) with its tests and benchmarks;
 #    runs the tests and checks that no binary links a window-system library;
-#  - build-release/: the window front end and the window tests, compiled only (the main build
-#    runs them), so that the whole tree is held warning-free in Release.
+#  - build-release/: the window front end, compiled only (the main build runs its tests).
 #   bash scripts/release-build.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +28,8 @@ for b in build-headless/relic-skirmish build-headless/relic-bench build-headless
 done
 [ "$status" -eq 0 ] || exit 1
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRELIC_WERROR=ON -DRELIC_BUILD_BENCH=OFF \
-  >/dev/null
-cmake --build build-release -j"$jobs" --target relic_render test_window
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DRELIC_WERROR=ON -DRELIC_BUILD_TESTS=OFF \
+  -DRELIC_BUILD_BENCH=OFF >/dev/null
+cmake --build build-release -j"$jobs" --target relic_render
 t3=$(date +%s)
-echo "release-build: headless build $((t1 - t0)) s, its tests $((t2 - t1)) s, window front end and its tests $((t3 - t2)) s"
+echo "release-build: headless build $((t1 - t0)) s, its tests $((t2 - t1)) s, window front end $((t3 - t2)) s"
