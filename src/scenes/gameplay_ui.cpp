@@ -131,7 +131,9 @@ SceneObject& buildTimingBar(eng::Scene& s, SceneObject& canvas, bool attack, int
   return bar;
 }
 
-SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
+namespace {
+
+SceneObject& buildCanvas(eng::Scene& s) {
   SceneObject& canvas = s.create("UiCanvas");
   canvas.add<eng::RectTransform>();
   auto& scaler = canvas.add<eng::CanvasScaler>();
@@ -140,8 +142,11 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   // a taller phone, which gives the extra height to the scene between.
   scaler.matchWidthOrHeight = 0.0f;
   canvas.add<eng::Canvas>();
+  return canvas;
+}
 
-  // Level-progress display: fifteen markers and two stage images.
+// Level-progress display: fifteen markers and two stage images.
+SceneObject& buildLevelDisplay(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& display = rect(s, &canvas, "LevelDisplay", {0.5f, 1}, {0, -150}, {600, 80});
   for (int i = 0; i < 15; ++i)
     image(rect(s, &display, "Marker" + std::to_string(i + 1), {0.5f, 0.5f}, {-252 + i * 36.0f, 0},
@@ -153,14 +158,20 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   ui.UI_Level_Display = &display;
   for (int i = 0; i < 4; ++i)
     ui.Display_levels_Current_Next[static_cast<size_t>(i)] = sprite("Stage_" + std::to_string(i));
+  return display;
+}
 
-  // The timing bars.
+// The timing bars.
+void buildTimingBars(eng::Scene& s, SceneObject& canvas, GameHandler& game) {
   for (int i = 0; i < 3; ++i)
     game.UIAttackBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, true, i);
   for (int i = 0; i < 3; ++i)
     game.UIDefenceBar[static_cast<size_t>(i)] = &buildTimingBar(s, canvas, false, i);
+}
 
-  // Judgement text, perfect-hit popup, boss health bar.
+// Returns the perfect-hit popup.
+// Judgement text, perfect-hit popup, boss health bar.
+SceneObject& buildDuelTexts(eng::Scene& s, SceneObject& canvas, UIHandler& ui, GameHandler& game) {
   SceneObject& clap = panelText(s, canvas, "ClapText", {0.5f, 0.5f}, {kClapTextX, kClapTextY},
                                 {440, 90}, "Perfect Hit!", 64, pal::kGoldText, kHeadlineOutline);
   clap.transform().setLocalScale({0, 0, 0});
@@ -184,17 +195,29 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
             kSmallOutline);
   boss.setActive(false);
   ui.BossHealthBar = &boss;
+  return popup;
+}
 
-  // Start panel: every child has an image; the last carries the level text.
-  SceneObject& start = fill(s, &canvas, "StartPanel");
+// The start panel, with the plates whose words fade with them.
+struct StartPanel {
+  SceneObject& root;
+  SceneObject* title = nullptr;
+  SceneObject* button = nullptr;
+};
+
+// Start panel: every child has an image; the last carries the level text.
+StartPanel buildStartPanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
+  StartPanel p{fill(s, &canvas, "StartPanel")};
+  SceneObject& start = p.root;
   image(fill(s, &start, "StartShade"), sprite("rect"), pal::kStartShade).raycastTarget = false;
-  SceneObject& title = rect(s, &start, "Title", {0.5f, 0.5f}, {0, 330}, {620, 150});
+  SceneObject& title = *(p.title = &rect(s, &start, "Title", {0.5f, 0.5f}, {0, 330}, {620, 150}));
   image(title, sprite("rounded"), pal::kPlate);
   // The title's words sit on a child of the plate and fade with it (the start panel's fade
   // walks the plates).
   text(fill(s, &title, "TitleText"), "RELIC SKIRMISH", 62, pal::kGoldText);
-  SceneObject& startButton = button(s, &start, "StartButton", {0.5f, 0.5f}, {0, kStartButtonY},
-                                    {420, 110}, "TAP TO FIGHT", pal::kButtonGo);
+  SceneObject& startButton =
+      *(p.button = &button(s, &start, "StartButton", {0.5f, 0.5f}, {0, kStartButtonY}, {420, 110},
+                           "TAP TO FIGHT", pal::kButtonGo));
   startButton.get<eng::Button>()->addListener([&ui] { ui.StartTheGame(); });
   practiceButton(s, buildModeRow(s, start));
   addDailyButton(s, ui);
@@ -204,19 +227,24 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), pal::kLevelPlate);
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);
+  return p;
+}
 
-  // The pre-run menu.
-  // The pre-run menu, under the modes: the start panel's buttons stand in one stack above the
-  // banner, so no band of empty ground opens between them on a tall phone.
+// The pre-run menu, under the modes: the start panel's buttons stand in one stack above the
+// banner, so no band of empty ground opens between them on a tall phone.
+SceneObject& buildMenu(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& menu = rect(s, &canvas, "Menu", {0.5f, 0.5f}, {0, kWeaponsY}, {240, 80});
   menu.setTag("menu");
   button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {0, 0}, {240, 80}, "WEAPONS",
          pal::kButtonSecondary)
       .get<eng::Button>()
       ->addListener([&ui] { ui.LoadWeaponRoom(); });
+  return menu;
+}
 
-  // Lose panel: child 3 carries the level text. Its card hangs under the shade, so it is drawn
-  // behind the title, the button and the text without taking a child's place.
+// Lose panel: child 3 carries the level text. Its card hangs under the shade, so it is drawn
+// behind the title, the button and the text without taking a child's place.
+SceneObject& buildLosePanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& lose = fill(s, &canvas, "LosePanel");
   SceneObject& loseShade = fill(s, &lose, "LoseShade");
   image(loseShade, sprite("rect"), pal::kPanelDim);
@@ -231,10 +259,13 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
       ->addListener([&ui] { ui.RetryLevel(); });
   panelText(s, lose, "LoseLevelText", {0.5f, 0.5f}, {0, 150}, {400, 70}, "Level 1", 44);
   lose.setActive(false);
+  return lose;
+}
 
-  // Win panel: results list, the weapon offer at child 3, the buttons, the unlock progress and,
-  // last, the level text. The title, the level and the results stack under the level display,
-  // clear of its markers.
+// Win panel: results list, the weapon offer at child 3, the buttons, the unlock progress and,
+// last, the level text. The title, the level and the results stack under the level display,
+// clear of its markers.
+SceneObject& buildWinPanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& win = fill(s, &canvas, "WinPanel");
   image(fill(s, &win, "WinShade"), sprite("rect"), pal::kPanelDim);
   panelText(s, win, "WinTitle", {0.5f, 0.5f}, {0, 395}, {600, 120}, "VICTORY!", 84, pal::kGoldText);
@@ -283,12 +314,12 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   ui.Weapon = &unlock;
   panelText(s, win, "WinLevelText", {0.5f, 0.5f}, {0, 305}, {400, 70}, "LEVEL 1", 44);
   win.setActive(false);
+  return win;
+}
 
-  buildShopPanel(s, canvas);
-  buildDailyPanel(s, canvas, ui);
-
-  // Coin counter, above the panels so that its count-up shows over the results: the text, an icon,
-  // and the nine coins of the reward burst, hidden until they fly in from the middle of the screen.
+// Coin counter, above the panels so that its count-up shows over the results: the text, an icon,
+// and the nine coins of the reward burst, hidden until they fly in from the middle of the screen.
+SceneObject& buildCoinCounter(eng::Scene& s, SceneObject& canvas) {
   SceneObject& coins = rect(s, &canvas, "CoinCounter", {1, 1}, {-140, -60}, {230, 70});
   image(coins, sprite("rounded"), pal::kPlate);
   SceneObject& coinText =
@@ -303,19 +334,21 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
     image(c, sprite("coin"));
     c.transform().setLocalScale({0, 0, 0});
   }
+  return coins;
+}
 
-  ui.UiElemets = {&lose, &win, &start, &coins, &popup};
-  addResultEffects(s, canvas, ui);
-  buildRecordsUi(s, canvas);
-
-  // The loading cover, faded in before the weapon room loads.
+// The loading cover, faded in before the weapon room loads.
+void buildLoadingCover(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& loading = fill(s, &canvas, "LoadingScreen");
   auto& cover = image(loading, sprite("rect"), pal::withAlpha(pal::kNightCover, 0));
   cover.raycastTarget = false;
   ui.LoadingScreen = &loading;
+}
 
-  // The duel's presentation: the verdict stamp, the shield's line and the first level's hint
-  // in places of their own, the impact sparks, and the behaviour that draws them.
+// The duel's presentation: the verdict stamp, the shield's line and the first level's hint
+// in places of their own, the impact sparks, and the behaviour that draws them.
+void buildDuelPresentation(eng::Scene& s, SceneObject& canvas, GameHandler& game,
+                           const StartPanel& start) {
   SceneObject& stamp = panelText(s, canvas, "VerdictStamp", {0.5f, 0.5f}, {0, kStampY}, {520, 70},
                                  "", 56, pal::kGoldText, kHeadlineOutline);
   SceneObject& shieldLine =
@@ -351,11 +384,33 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   ps.gravity = {0, -9, 0};
   ps.boxSize = {0.1f, 0.1f, 0.1f};
   show.sparks = &ps;
-  show.fadeWith = {{&title.child(0), title.get<eng::Image>()},
-                   {&startButton.child(0), startButton.get<eng::Image>()}};
+  show.fadeWith = {{&start.title->child(0), start.title->get<eng::Image>()},
+                   {&start.button->child(0), start.button->get<eng::Image>()}};
+}
 
+}  // namespace
+
+// One builder a panel, called in the order the canvas holds them (later ones draw over earlier
+// ones).
+SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
+  SceneObject& canvas = buildCanvas(s);
+  SceneObject& display = buildLevelDisplay(s, canvas, ui);
+  buildTimingBars(s, canvas, game);
+  SceneObject& popup = buildDuelTexts(s, canvas, ui, game);
+  StartPanel start = buildStartPanel(s, canvas, ui);
+  SceneObject& menu = buildMenu(s, canvas, ui);
+  SceneObject& lose = buildLosePanel(s, canvas, ui);
+  SceneObject& win = buildWinPanel(s, canvas, ui);
+  buildShopPanel(s, canvas);
+  buildDailyPanel(s, canvas, ui);
+  SceneObject& coins = buildCoinCounter(s, canvas);
+  ui.UiElemets = {&lose, &win, &start.root, &coins, &popup};
+  addResultEffects(s, canvas, ui);
+  buildRecordsUi(s, canvas);
+  buildLoadingCover(s, canvas, ui);
+  buildDuelPresentation(s, canvas, game, start);
   // Last, so that it lies over everything while it is open.
-  buildPracticeYard(s, canvas, {&start, &menu, &display, &coins});
+  buildPracticeYard(s, canvas, {&start.root, &menu, &display, &coins});
   return canvas;
 }
 
