@@ -342,10 +342,11 @@
 
   // ---- the back gesture ----
   // A history entry of our own stands in front of the page: going back takes it off, and the
-  // game answers as its panel's back or close button would (the weapon room's, the shop's). In
-  // a level it asks first; on the start and result panels, which have no back button, the
-  // back goes on and leaves as it would anywhere else. The entry is put back at the next tap,
-  // never from the back itself: browsers pass over entries a page makes without a gesture.
+  // game answers as its panel's back or close button would (an open overlay's close, the weapon
+  // room's, the shop's). In a level it asks first; on the start and result panels, which have no
+  // back button, the back goes on and leaves as it would anywhere else. The entry is put back at
+  // the next tap, never from the back itself: browsers pass over entries a page makes without a
+  // gesture.
   var BACK_BUTTONS = ['CalibrationCloseButton', 'SettingsCloseButton', 'PracticeCloseButton',
     'RecordsCloseButton', 'DailyBackButton', 'MainMenuButton', 'CloseShopButton'];
   var guarded = false, backAskedAt = -1e9, leaving = false, backs = 0;
@@ -477,6 +478,9 @@
     },
     canVibrate: canVibrate,
     vibrate: vibrate,
+    prefersReducedMotion: function () {
+      return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches);
+    },
     pixelRatio: pixelRatio
   };
   document.addEventListener('visibilitychange', function () { if (!document.hidden) holdWake(); });

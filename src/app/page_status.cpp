@@ -71,6 +71,7 @@ void showToPage(eng::Engine& engine, eng::ProgressStore& store, const render::Fr
   s.store = &store;
   s.trace = std::make_unique<TraceWriter>(engine, std::cout);
   render::page::feelCues(engine.runtime.cues);
+  render::page::readPreferences(engine.runtime.screen);
 }
 
 void pageFrameDone(double ms) {

@@ -149,7 +149,7 @@ void GameHandler::lateUpdate() {
 }
 
 double GameHandler::tapOffsetSeconds() {
-  int32_t ms = std::clamp(store().getInt(data::key::TapOffsetMs), -data::kTapOffsetLimitMs,
+  int32_t ms = std::clamp(data::read(store(), data::key::TapOffsetMs), -data::kTapOffsetLimitMs,
                           data::kTapOffsetLimitMs);
   return ms / 1000.0;
 }

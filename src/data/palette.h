@@ -115,6 +115,18 @@ inline constexpr Color kVibrationPlate = kMutePlate;
 inline constexpr Color kPhoneBody = kSpeaker;
 inline constexpr Color kPhoneScreen = withAlpha(kMutePlate, 1);
 inline constexpr Color kVibrationCross = kMutedCross;
+// The gear beside them, and the settings panel's switches (lit when on) and calibration bar.
+inline constexpr Color kGearPlate = kMutePlate;
+inline constexpr Color kGear = kSpeaker;
+inline constexpr Color kGearHole = withAlpha(kGearPlate, 1);
+inline constexpr Color kSettingsCard = withAlpha(kCard, 1);
+inline constexpr Color kToggleOn = kButtonGo;
+inline constexpr Color kToggleOff{0.36f, 0.33f, 0.42f, 1};
+inline constexpr Color kSettingsLabel = kTextLight;
+inline constexpr Color kSettingsNote = kHintText;
+inline constexpr Color kCalibrationTrack{0.22f, 0.2f, 0.28f, 1};
+inline constexpr Color kCalibrationMark = kBarPerfect;
+inline constexpr Color kCalibrationFlash{1, 0.95f, 0.7f, 1};
 
 // The practice yard: its option buttons, chosen and not; its strip of taps and the strip's
 // centre line; and the training dummy (straw on a post, a sackcloth head, a painted target).

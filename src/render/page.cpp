@@ -1,6 +1,7 @@
 #include "render/page.h"
 
 #include "platform/core/cue.h"
+#include "platform/core/input.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -63,6 +64,10 @@ void feelCues(eng::CueHub& cues) {
   });
 }
 
+void readPreferences(eng::Screen& screen) {
+  screen.prefersReducedMotion = EM_ASM_INT(return relicPage.prefersReducedMotion() ? 1 : 0) != 0;
+}
+
 #else
 
 bool inPage() { return false; }
@@ -70,6 +75,7 @@ void persist() {}
 void frameDrawn() {}
 void levelPlaying(bool) {}
 void feelCues(eng::CueHub&) {}
+void readPreferences(eng::Screen&) {}
 
 #endif
 

@@ -4,7 +4,8 @@
 
 namespace eng {
 class CueHub;
-}
+struct Screen;
+}  // namespace eng
 
 namespace render::page {
 
@@ -22,5 +23,8 @@ void levelPlaying(bool playing);
 // blocked blow and a loss each have a pattern of their own. Tells the hub whether the device
 // can vibrate (the game shows its switch only then); the hub's switch turns it off.
 void feelCues(eng::CueHub& cues);
+// The device's wishes the game follows until the player chooses: less motion
+// (prefers-reduced-motion).
+void readPreferences(eng::Screen& screen);
 
 }  // namespace render::page

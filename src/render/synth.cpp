@@ -284,6 +284,13 @@ std::vector<float> make(eng::Cue cue, int rate) {
       }
       return b.finish(0.6f);
     }
+    case Cue::Calibration: {
+      // A metronome's wood: short and bright, so its onset marks the crossing.
+      Builder b(rate, 0.06f);
+      b.tone(0, 1700, 1600, 1.0f, 0.0005f, 0.01f);
+      b.thud(0, 2500, 0.4f, 0.006f);
+      return b.finish(0.5f);
+    }
     case Cue::Count:
       break;
   }

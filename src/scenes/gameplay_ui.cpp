@@ -13,6 +13,7 @@
 #include "scenes/practice_yard.h"
 #include "scenes/records_ui.h"
 #include "scenes/screen_effects.h"
+#include "scenes/settings.h"
 #include "scenes/shop.h"
 #include "scenes/vibration_button.h"
 
@@ -203,6 +204,7 @@ struct StartPanel {
   SceneObject& root;
   SceneObject* title = nullptr;
   SceneObject* button = nullptr;
+  SceneObject* gear = nullptr;
 };
 
 // Start panel: every child has an image; the last carries the level text.
@@ -222,8 +224,11 @@ StartPanel buildStartPanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   practiceButton(s, buildModeRow(s, start));
   addDailyButton(s, ui);
   // Tagged with the pre-run menu, so it goes the moment the run starts.
-  muteButton(s, start, {0, 1}, {62, -62}).setTag("menu");
-  vibrationButton(s, start, {0, 1}, {150, -62}).setTag("menu");
+  // The gear first, so that no gap is left where a device that cannot vibrate hides its switch.
+  p.gear = &settingsButton(s, start, {0, 1}, {62, -62});
+  p.gear->setTag("menu");
+  muteButton(s, start, {0, 1}, {150, -62}).setTag("menu");
+  vibrationButton(s, start, {0, 1}, {238, -62}).setTag("menu");
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), pal::kLevelPlate);
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);
@@ -409,6 +414,7 @@ SceneObject& buildGameplayUi(eng::Scene& s, UIHandler& ui, GameHandler& game) {
   buildRecordsUi(s, canvas);
   buildLoadingCover(s, canvas, ui);
   buildDuelPresentation(s, canvas, game, start);
+  buildSettings(s, canvas, *start.gear);
   // Last, so that it lies over everything while it is open.
   buildPracticeYard(s, canvas, {&start.root, &menu, &display, &coins});
   return canvas;

@@ -13,6 +13,7 @@
 #include "scenes/build.h"
 #include "scenes/mute_button.h"
 #include "scenes/scenes.h"
+#include "scenes/settings.h"
 #include "scenes/vibration_button.h"
 #include "scenes/weapon_models.h"
 #include "weapons/weapon_manager.h"
@@ -312,8 +313,9 @@ void buildWeaponRoom(eng::Scene& s) {
   SceneObject& back = button(s, &canvas, "MainMenuButton", {1, 1}, {-155, -58}, {270, 84},
                              "TO BATTLE!", pal::kButtonGo);
   // Left of the banners, clear of the tabs, the coin counter and the showcase.
-  muteButton(s, canvas, {0, 1}, {62, -320});
-  vibrationButton(s, canvas, {0, 1}, {62, -408});
+  SceneObject& gear = settingsButton(s, canvas, {0, 1}, {62, -320});
+  muteButton(s, canvas, {0, 1}, {62, -408});
+  vibrationButton(s, canvas, {0, 1}, {62, -496});
 
   // The balance, below the tab bar on the right (the left is kept free for a sound button), and
   // the line under the panels saying where locked weapons come from: the shop, at the price it
@@ -335,6 +337,8 @@ void buildWeaponRoom(eng::Scene& s) {
                                        std::to_string(data::kPriceLadder[step]) + " coins";
   SceneObject& hintLine = rect(s, &canvas, "LockedHint", {0.5f, 0}, {0, 136}, {640, 40});
   text(hintLine, hint, 26, pal::kHintText, false);
+
+  buildSettings(s, canvas, gear);
 
   // The loading cover: dark when the room appears (the gameplay scene faded to it), clearing
   // at once, and faded in again before the room is left.

@@ -41,8 +41,8 @@ file(READ ${SRC}/src/render/synth.cpp s)
 string(REPLACE "  Count\n" "  Sold,\n  Count\n" h_extra "${h}")
 string(REPLACE "\"swing\"" "\"hit\"" c_dup "${c}")
 string(REPLACE "\"swing\"" "\"\"" c_empty "${c}")
-# The new cue's row, so that only the sound is missing.
-string(REPLACE "{Cue::Reward, \"reward\", 0},\n" "{Cue::Reward, \"reward\", 0},\n    {Cue::Sold, \"sold\", 0},\n"
+# The new cue's row, last in the table, so that only the sound is missing.
+string(REPLACE "0},\n};\nconstexpr size_t kCueCount" "0},\n    {Cue::Sold, \"sold\", 0},\n};\nconstexpr size_t kCueCount"
        c_row "${c}")
 if(h_extra STREQUAL h OR c_dup STREQUAL c OR c_empty STREQUAL c OR c_row STREQUAL c)
   message(FATAL_ERROR "the sources changed shape: this check's edits no longer apply")

@@ -82,6 +82,7 @@ class LabelFit : public ::testing::Test {
 
 TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
   testing_support::GameFixture f;
+  f.engine.runtime.cues.setCanVibrate(true);
   f.boot();
   eng::Scene& game = f.scene();
   std::vector<std::string> seen;
@@ -93,6 +94,13 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
   ASSERT_TRUE(f.run("click PracticeShieldButton"));
   checkButtons(game, seen);
   ASSERT_TRUE(f.run("click PracticeCloseButton"));
+  // The settings over it, and the calibration over those; the sound switch turned off once, for
+  // its longer word.
+  ASSERT_TRUE(f.run("click SettingsButton\nclick SoundToggle"));
+  checkButtons(game, seen);
+  ASSERT_TRUE(f.run("click SoundToggle\nclick CalibrateButton"));
+  checkButtons(game, seen);
+  ASSERT_TRUE(f.run("click CalibrationCloseButton\nclick SettingsCloseButton"));
   // Every panel at once, in its shown place: their buttons do not overlap one another's.
   f.ui().UiElemets[0]->setActive(true);
   f.ui().UiElemets[1]->setActive(true);
@@ -121,7 +129,9 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
         "Hammer_Btn:HAMMERS", "Special_Btn:SPECIAL", "PracticeButton:PRACTICE",
         "PracticeCloseButton:BACK", "PracticeDefenceButton:DEFENCE",
         "PracticeShieldButton:SHIELD ON", "PracticeShieldButton:SHIELD OFF",
-        "PracticeNormalButton:NORMAL"})
+        "PracticeNormalButton:NORMAL", "SoundToggle:OFF", "VibrationToggle:ON",
+        "MotionToggle:OFF", "CalibrateButton:CALIBRATE", "ResetOffsetButton:RESET",
+        "SettingsCloseButton:CLOSE", "CalibrationCloseButton:CLOSE"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
 }
 
@@ -180,6 +190,12 @@ TEST_F(TallPhones, TheStartAndWinPanelsAndTheWeaponRoomKeepTheirRowsOnScreen) {
     checkInside(f.scene(), "UiCanvas", w, h);
   }
   ASSERT_TRUE(f.run("click PracticeCloseButton"));
+  ASSERT_TRUE(f.run("click SettingsButton\nclick CalibrateButton"));
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE("settings and calibration " + std::to_string(w) + "x" + std::to_string(h));
+    checkInside(f.scene(), "UiCanvas", w, h);
+  }
+  ASSERT_TRUE(f.run("click CalibrationCloseButton\nclick SettingsCloseButton"));
   // The win panel sets its own match (0.22): its level row and buttons fit as well.
   ASSERT_TRUE(
       f.run("click StartButton\nwait-for stopped 10\nwait-for attack-bar 5\ntap right\n"

@@ -38,6 +38,7 @@ constexpr CueInfo kCues[] = {
     {Cue::Panel, "panel", 0},
     {Cue::Purchase, "purchase", 0},
     {Cue::Reward, "reward", 0},
+    {Cue::Calibration, "calibration-click", 0},
 };
 constexpr size_t kCueCount = static_cast<size_t>(Cue::Count);
 

@@ -46,6 +46,7 @@ enum class Cue : uint8_t {
   Panel,        // a panel opens
   Purchase,     // something is bought
   Reward,       // a reward is earned
+  Calibration,  // the calibration's needle crosses its mark
   Count
 };
 

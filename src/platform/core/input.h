@@ -69,6 +69,8 @@ struct Screen {
     ++resolutionRequests;
   }
   int resolutionRequests = 0;
+  // The device asks for less motion (a browser's prefers-reduced-motion); set by the front end.
+  bool prefersReducedMotion = false;
 };
 
 }  // namespace eng
