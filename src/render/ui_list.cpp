@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace render {
 
 namespace {
 
 using eng::Color;
 using eng::Vec2;
+using eng::Vec3;
 using eng::Vec4;
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -108,6 +111,20 @@ float drawAlphaOf(const eng::SceneObject& o) {
   return std::clamp(a, 0.0f, 1.0f);
 }
 
+// How far the drawing-only positions of o and its parents move it, in world units.
+Vec3 drawShiftOf(const eng::SceneObject& o) {
+  Vec3 shift{0, 0, 0};
+  for (const eng::SceneObject* p = &o; p; p = p->parent()) {
+    const auto* rt = p->get<eng::RectTransform>();
+    if (!rt || !rt->drawAt) continue;
+    Vec2 d = *rt->drawAt - rt->anchoredPosition();
+    eng::Vec4 w = p->parent() ? p->parent()->transform().localToWorld() * eng::Vec4(d, 0, 0)
+                              : eng::Vec4(d, 0, 0);
+    shift += Vec3(w);
+  }
+  return shift;
+}
+
 }  // namespace
 
 void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& measure,
@@ -122,6 +139,8 @@ void collectUi(eng::Scene& scene, const eng::Screen& screen, const MeasureText& 
       color.a *= drawAlphaOf(o);
       if (color.a <= 0.002f) return;
       eng::Mat4 m = o.transform().localToWorld();
+      if (Vec3 shift = drawShiftOf(o); shift != Vec3(0, 0, 0))
+        m = glm::translate(eng::Mat4(1), shift) * m;
       Vec4 r = rt->rect();
       if (auto* image = dynamic_cast<eng::Image*>(&g)) {
         float fill = image->filled ? image->fillAmount() : 1.0f;

@@ -6,6 +6,7 @@
 #include "battle/enemy_handler.h"
 #include "battle/game_handler.h"
 #include "data/keys.h"
+#include "level/motion_switch.h"
 #include "level/ui_handler.h"
 #include "platform/anim/anim.h"
 #include "platform/engine/engine.h"
@@ -74,6 +75,8 @@ void DuelPresentation::start() {
   setDrawAlpha(stamp, kHidden);
   setDrawAlpha(shieldLine, kHidden);
   setDrawAlpha(hint, kHidden);
+  for (size_t i = 0; i < bars.size(); ++i)
+    if (bars[i]) barRest_[i] = bars[i]->get<eng::RectTransform>()->anchoredPosition();
   for (SceneObject* b : bars)
     if (b) setDrawAlpha(&b->child(b->childCount() - 1), kHidden);
 }
@@ -265,13 +268,17 @@ void DuelPresentation::animate(float dt) {
     }
     setDrawAlpha(shieldLine, alpha);
   }
+  // Reduced motion: no flashes and no kick, and a bar shaken by a miss is drawn at rest.
+  const bool reduced = MotionSwitch::Reduced;
   // The judged bar flashes in the verdict's colour.
   for (int i = 0; i < 6; ++i) {
     SceneObject* b = bars[static_cast<size_t>(i)];
     if (!b) continue;
+    if (auto* rt = b->get<eng::RectTransform>())
+      rt->drawAt = reduced ? std::optional(barRest_[static_cast<size_t>(i)]) : std::nullopt;
     SceneObject& flash = b->child(b->childCount() - 1);
     float alpha = kHidden;
-    if (i == flashBar_ && flashAge_ >= 0 && flashAge_ < kBarFlash) {
+    if (i == flashBar_ && !reduced && flashAge_ >= 0 && flashAge_ < kBarFlash) {
       alpha = 0.6f * (1 - flashAge_ / kBarFlash);
       if (auto* img = flash.get<eng::Image>())
         img->setColor({0.5f + flashColor_.r * 0.5f, 0.5f + flashColor_.g * 0.5f,
@@ -283,7 +290,9 @@ void DuelPresentation::animate(float dt) {
 
   // The struck fighter flashes.
   if (struck_) {
-    float f = struckAge_ < kStruckFlash ? struckStrength_ * (1 - struckAge_ / kStruckFlash) : 0;
+    float f = struckAge_ < kStruckFlash && !reduced
+                  ? struckStrength_ * (1 - struckAge_ / kStruckFlash)
+                  : 0;
     for (eng::MeshRenderer* m : meshesOf(*struck_)) m->flash = f;
     struckAge_ += dt;
     if (f <= 0) struck_ = nullptr;
@@ -294,7 +303,7 @@ void DuelPresentation::animate(float dt) {
     Vec3 offset{0, 0, 0};
     if (kickAge_ >= 0 && kickAge_ < kKick) {
       float t = kickAge_;
-      offset = kickDir_ * (kickStrength_ * std::exp(-t * 14) * std::cos(t * 45));
+      if (!reduced) offset = kickDir_ * (kickStrength_ * std::exp(-t * 14) * std::cos(t * 45));
       kickAge_ += dt;
     } else {
       kickAge_ = -1;

@@ -60,6 +60,8 @@ class DuelPresentation : public eng::Behaviour {
   // Raise order of the bars, to tell the newest one.
   std::array<int64_t, 6> raisedAt_{};
   std::array<bool, 6> wasActive_{};
+  // Where each bar stands when no shake moves it.
+  std::array<eng::Vec2, 6> barRest_{};
   // Judged since it was last raised: its headline (ATTACK!, DEFEND!) is no longer true.
   std::array<bool, 6> judged_{};
   int64_t raises_ = 0;

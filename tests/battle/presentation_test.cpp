@@ -232,3 +232,51 @@ TEST(DuelPresentation, StartPanelTextsFadeWithTheirPlates) {
 }
 
 }  // namespace
+
+// Reduced motion: a wrong attack (its bar shakes and flashes, the blocked blow kicks the camera
+// and flashes the struck fighter) shows none of it, and the shaken bar is drawn at rest while
+// its tween runs; the game's records are the same either way.
+TEST(DuelPresentation, ReducedMotionDrawsNoKickNoFlashAndTheBarAtRest) {
+  struct Seen {
+    float kick = 0, barFlash = 0, meshFlash = 0, shake = 0, drawnShake = 0;
+    std::vector<std::string> records;
+  };
+  auto play = [](bool reduced) {
+    Seen seen;
+    GameFixture f;
+    if (reduced) f.store.setInt("ReducedMotion", 1);
+    f.engine.runtime.journal.subscribe([&seen](const std::string& type, const eng::Json& j) {
+      seen.records.push_back(type + " " + j.dump());
+    });
+    f.boot();
+    EXPECT_TRUE(f.run("click StartButton\nwait-for attack-bar 15"));
+    GameHandler& g = f.game();
+    eng::SceneObject* bar = raisedBar(g);
+    auto* rt = bar->get<eng::RectTransform>();
+    const eng::Vec2 rest = rt->anchoredPosition();
+    EXPECT_TRUE(f.run("tap wrong"));
+    for (int i = 0; i < 150; ++i) {
+      f.frames(1);
+      seen.kick = std::max(seen.kick, glm::length(g.fovCamera().drawOffset));
+      seen.barFlash = std::max(
+          seen.barFlash, bar->child(bar->childCount() - 1).get<eng::RectTransform>()->drawAlpha);
+      for (eng::Component* c : f.scene().registry<eng::MeshRenderer>())
+        seen.meshFlash = std::max(seen.meshFlash, static_cast<eng::MeshRenderer*>(c)->flash);
+      seen.shake = std::max(seen.shake, glm::length(rt->anchoredPosition() - rest));
+      seen.drawnShake = std::max(seen.drawnShake,
+                                 glm::length(rt->drawAt.value_or(rt->anchoredPosition()) - rest));
+    }
+    return seen;
+  };
+  Seen full = play(false), reduced = play(true);
+  EXPECT_GT(full.kick, 0.01f);
+  EXPECT_GT(full.barFlash, 0.1f);
+  EXPECT_GT(full.meshFlash, 0.1f);
+  EXPECT_GT(full.drawnShake, 5);
+  EXPECT_EQ(reduced.kick, 0) << "the drawn eye does not move";
+  EXPECT_EQ(reduced.barFlash, 0);
+  EXPECT_EQ(reduced.meshFlash, 0);
+  EXPECT_GT(reduced.shake, 5) << "the shake's tween runs as the rules say";
+  EXPECT_EQ(reduced.drawnShake, 0);
+  EXPECT_EQ(reduced.records, full.records);
+}

@@ -199,6 +199,43 @@ TEST_F(DrawLists, FilledImagesShowTheirShareFromTheLeftAndSpritesKeepTheirColour
   EXPECT_FLOAT_EQ(icon.accent.r, 0.5f);
 }
 
+// A drawing-only position moves the rectangle and what it holds as drawn, and nothing of the
+// tree: the shaken bar of reduced motion.
+TEST_F(DrawLists, ARectangleIsDrawnAtItsDrawingOnlyPosition) {
+  eng::RectTransform* moved = nullptr;
+  boot([&](eng::Scene& s) {
+    auto& canvas = s.create("Canvas");
+    canvas.add<eng::RectTransform>();
+    canvas.add<eng::Canvas>();
+    auto& bar = s.create("Bar", &canvas);
+    moved = &bar.add<eng::RectTransform>();
+    moved->sizeDelta = {400, 40};
+    bar.add<eng::Image>();
+    auto& needle = s.create("Needle", &bar);
+    needle.add<eng::RectTransform>().sizeDelta = {8, 60};
+    needle.get<eng::RectTransform>()->setAnchoredPosition({100, 0});
+    needle.add<eng::Image>();
+  });
+  eng::Screen screen;
+  auto corners = [&] {
+    render::UiList list;
+    render::collectUi(scene(), screen, fakeMeasure, list);
+    EXPECT_EQ(list.items.size(), 2u);
+    return std::make_pair(list.items[0].corner[0], list.items[1].corner[0]);
+  };
+  const auto rest = corners();
+  moved->setAnchoredPosition({30, -50});  // the shake
+  const auto shaken = corners();
+  EXPECT_NEAR(shaken.first.x - rest.first.x, 30, 1e-3f);
+  moved->drawAt = Vec2(0, 0);
+  const auto drawn = corners();
+  for (auto [a, b] : {std::make_pair(drawn.first, rest.first), {drawn.second, rest.second}}) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+  }
+  EXPECT_EQ(moved->anchoredPosition(), Vec2(30, -50));
+}
+
 }  // namespace
 
 namespace {

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -90,6 +91,10 @@ class RectTransform : public Component {
   // it by this. Presses, active flags, colours and tweens are untouched, so presentation code
   // can hide or fade a piece of the screen without changing what the game knows about it.
   float drawAlpha = 1;
+  // Drawing only: the anchored position the front end draws this rectangle (and everything
+  // below it) at instead of its own, so a shaken element can be shown standing still while its
+  // tween runs as the rules say.
+  std::optional<Vec2> drawAt;
 
  private:
   Vec2 anchorReference() const;  // the anchor point in the parent's pivot-centred units
