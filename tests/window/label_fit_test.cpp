@@ -123,15 +123,27 @@ TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {
         << tab << " spans " << t.x0 << ".." << t.x1 << " x " << t.y0 << ".." << t.y1 << ", the bar "
         << bar.x0 << ".." << bar.x1 << " x " << bar.y0 << ".." << bar.y1;
   }
-  for (const char* expected :
-       {"StartButton:TAP TO FIGHT", "WeaponRoomButton:WEAPONS", "RetryButton:RETRY",
-        "NextLevelButton:NEXT LEVEL", "CloseShopButton:CONTINUE", "MainMenuButton:TO BATTLE!",
-        "Hammer_Btn:HAMMERS", "Special_Btn:SPECIAL", "PracticeButton:PRACTICE",
-        "PracticeCloseButton:BACK", "PracticeDefenceButton:DEFENCE",
-        "PracticeShieldButton:SHIELD ON", "PracticeShieldButton:SHIELD OFF",
-        "PracticeNormalButton:NORMAL", "SoundToggle:OFF", "VibrationToggle:ON",
-        "MotionToggle:OFF", "CalibrateButton:CALIBRATE", "ResetOffsetButton:RESET",
-        "SettingsCloseButton:CLOSE", "CalibrationCloseButton:CLOSE"})
+  for (const char* expected : {"StartButton:TAP TO FIGHT",
+                               "WeaponRoomButton:WEAPONS",
+                               "RetryButton:RETRY",
+                               "NextLevelButton:NEXT LEVEL",
+                               "CloseShopButton:CONTINUE",
+                               "MainMenuButton:TO BATTLE!",
+                               "Hammer_Btn:HAMMERS",
+                               "Special_Btn:SPECIAL",
+                               "PracticeButton:PRACTICE",
+                               "PracticeCloseButton:BACK",
+                               "PracticeDefenceButton:DEFENCE",
+                               "PracticeShieldButton:SHIELD ON",
+                               "PracticeShieldButton:SHIELD OFF",
+                               "PracticeNormalButton:NORMAL",
+                               "SoundToggle:OFF",
+                               "VibrationToggle:ON",
+                               "MotionToggle:OFF",
+                               "CalibrateButton:CALIBRATE",
+                               "ResetOffsetButton:RESET",
+                               "SettingsCloseButton:CLOSE",
+                               "CalibrationCloseButton:CLOSE"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
 }
 
