@@ -35,7 +35,8 @@ int ringPixels(const Shot& s, const Box& b, float unit, bool aboveOnly = false) 
 TEST_F(MenuKeysWindow, TheDpadAndAOpenTheWeaponRoomAndBComesBack) {
   ASSERT_EQ(
       play(std::string(kToStart) + "screenshot " + file("none.png") +
-           "\ngamepad down\ngamepad down\nexpect focused StartButton\ngamepad up\ngamepad up\n"
+           "\ngamepad down\ngamepad down\ngamepad down\nexpect focused StartButton\ngamepad up\n"
+           "gamepad up\ngamepad up\n"
            "expect focused WeaponRoomButton\n"
            "screenshot " +
            file("ring.png") +
