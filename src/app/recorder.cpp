@@ -88,9 +88,12 @@ void Recorder::start(eng::Engine& engine, uint64_t seed, int fps) {
   for (const eng::StoreEntry& e : engine.store.entries()) {
     // A key of no version of ours that holds a text says so; the game's own keys know their kind.
     const bool text = e.kind == eng::StoreKind::String;
-    const char* form = text && !data::findKey(e.key) ? "setup store-text " : "setup store ";
-    line(form + quoteWord(e.key) + " " +
-         (text ? quoteWord(e.stringValue) : std::to_string(e.intValue)));
+    // Appended rather than literal + temporary: GCC 12 at -O3 reports a false overlap
+    // (-Wrestrict) for that form.
+    std::string l(text && !data::findKey(e.key) ? "setup store-text " : "setup store ");
+    l.append(quoteWord(e.key)).append(" ");
+    l.append(text ? quoteWord(e.stringValue) : std::to_string(e.intValue));
+    line(l);
   }
   // The records too, so that the lose panel's attempt line and the new-best marks replay the same.
   for (const eng::StoreEntry& e : engine.store.records())
@@ -173,7 +176,7 @@ std::vector<std::string> Recorder::endLines() const {
     std::string value =
         e.kind == eng::StoreKind::Int ? std::to_string(e.intValue) : quoteWord(e.stringValue);
     out.push_back("expect store " + quoteWord(e.key) + " " + value);
-    keys += " " + quoteWord(e.key);
+    keys.append(" ").append(quoteWord(e.key));
   }
   for (const eng::StoreEntry& e : engine_->store.records())
     out.push_back("expect record " + quoteWord(e.key) + " " + recordText(e));
