@@ -13,7 +13,10 @@ constexpr float kFlashSeconds = 0.18f;
 }  // namespace
 
 std::string Calibration::describe(int32_t ms) {
-  return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms";
+  // Appended rather than literal + temporary: GCC 12 at -O3 reports a false overlap
+  // (-Wrestrict) for that form.
+  std::string text(ms > 0 ? "+" : "");
+  return text.append(std::to_string(ms)).append(" ms");
 }
 
 std::optional<int32_t> Calibration::offsetFrom(const std::vector<double>& misses) {

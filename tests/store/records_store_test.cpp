@@ -25,7 +25,8 @@ std::string query(const std::string& path, const std::string& sql) {
       db, sql.c_str(),
       [](void* p, int, char** values, char**) {
         auto& s = *static_cast<std::string*>(p);
-        s += (s.empty() ? "" : "|") + std::string(values[0] ? values[0] : "");
+        if (!s.empty()) s += '|';
+        s += values[0] ? values[0] : "";
         return 0;
       },
       &out, nullptr);
