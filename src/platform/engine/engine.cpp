@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -152,10 +153,19 @@ void Engine::frame(double delta, bool fixedStep) {
 
   // 7. Animation after the game code has set its flags, so a flag set this frame takes effect
   //    in this frame's pose; state exits are told here.
-  if ((scene = runtime.scenes.active())) animation.update(*scene, clock.deltaTime());
-
   // 8. Physics after movement and animation, so contacts see this frame's poses.
-  if ((scene = runtime.scenes.active())) physics.step(*scene, clock.deltaTime());
+  //    A long frame (a slow device, a stall) is animated and stepped in parts of at most
+  //    kMaxPoseStep: a blow's contact lasts only part of its swing, and poses sampled further
+  //    apart than that could pass the weapon through its target unseen while the clip still
+  //    ends, which leaves the duel waiting for a blow that never landed. At 25 frames a
+  //    second or more a frame is one part, as it always was.
+  const double dt = clock.deltaTime();
+  const int parts = dt > kMaxPoseStep ? static_cast<int>(std::ceil(dt / kMaxPoseStep - 1e-6)) : 1;
+  for (int i = 0; i < parts; ++i) {
+    const double part = parts == 1 ? dt : dt / parts;
+    if ((scene = runtime.scenes.active())) animation.update(*scene, part);
+    if ((scene = runtime.scenes.active())) physics.step(*scene, part);
+  }
 
   // 9. lateUpdate(): the camera follows the frame's final positions.
   if ((scene = runtime.scenes.active())) lateUpdateBehaviours(*scene);

@@ -20,6 +20,10 @@ struct EngineConfig {
   std::string dataDir;
 };
 
+// The longest stretch of time that animation and physics take in one step: a longer frame is
+// taken in equal parts no longer than this (Engine::frame).
+inline constexpr double kMaxPoseStep = 1.0 / 25;
+
 class Engine {
  public:
   Engine(ProgressStore& store, EngineConfig config = {});
