@@ -296,6 +296,22 @@ bool moveAside(const std::string& path, std::string& target, std::string& error)
   return true;
 }
 
+// Binds a row (key, kind, integer, text) to a statement's ?1 to ?4; the entry must outlive the
+// statement's step.
+void bindEntry(sqlite3_stmt* st, const StoreEntry& e) {
+  sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+  if (e.kind == StoreKind::Int) {
+    sqlite3_bind_int(st, 2, kKindInt);
+    sqlite3_bind_int(st, 3, e.intValue);
+    sqlite3_bind_null(st, 4);
+  } else {
+    sqlite3_bind_int(st, 2, kKindString);
+    sqlite3_bind_null(st, 3);
+    sqlite3_bind_text(st, 4, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
+                      SQLITE_STATIC);
+  }
+}
+
 // A salvage's copy beside the store: built under the first name, renamed to the second once it
 // is whole on disk, and renamed over the store's own name last. A start that finds the second
 // finishes the swap; one that finds the first throws that half-built copy away and starts over
@@ -375,17 +391,7 @@ bool buildSalvaged(const std::string& from, const std::string& to,
       return failed(rc);
     for (const StoreEntry& e : good) {
       Use use(insert);
-      sqlite3_bind_text(*use, 1, e.key.c_str(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
-      if (e.kind == StoreKind::Int) {
-        sqlite3_bind_int(*use, 2, kKindInt);
-        sqlite3_bind_int64(*use, 3, e.intValue);
-        sqlite3_bind_null(*use, 4);
-      } else {
-        sqlite3_bind_int(*use, 2, kKindString);
-        sqlite3_bind_null(*use, 3);
-        sqlite3_bind_text(*use, 4, e.stringValue.c_str(), static_cast<int>(e.stringValue.size()),
-                          SQLITE_TRANSIENT);
-      }
+      bindEntry(*use, e);
       if ((rc = sqlite3_step(*use)) != SQLITE_DONE) return failed(rc);
     }
   }
@@ -693,17 +699,7 @@ class SqliteStore : public ProgressStore {
 
   int upsert(Rows& rows, const StoreEntry& e) {
     Use use(rows.upsert);
-    sqlite3_bind_text(*use, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
-    if (e.kind == StoreKind::Int) {
-      sqlite3_bind_int(*use, 2, kKindInt);
-      sqlite3_bind_int(*use, 3, e.intValue);
-      sqlite3_bind_null(*use, 4);
-    } else {
-      sqlite3_bind_int(*use, 2, kKindString);
-      sqlite3_bind_null(*use, 3);
-      sqlite3_bind_text(*use, 4, e.stringValue.data(), static_cast<int>(e.stringValue.size()),
-                        SQLITE_STATIC);
-    }
+    bindEntry(*use, e);
     return sqlite3_step(*use);
   }
 
