@@ -65,7 +65,8 @@ void feelCues(eng::CueHub& cues) {
 }
 
 void readPreferences(eng::Screen& screen) {
-  screen.prefersReducedMotion = EM_ASM_INT(return relicPage.prefersReducedMotion() ? 1 : 0) != 0;
+  screen.prefersReducedMotion =
+      EM_ASM_INT(return Module['page']['prefersReducedMotion']() ? 1 : 0) != 0;
 }
 
 #else
