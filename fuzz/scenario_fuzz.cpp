@@ -1,5 +1,6 @@
 // The scenario parser on arbitrary text: it never crashes, and it either accepts the script
-// whole or names one line of it, as "FILE:LINE: reason" on a single line.
+// whole or names one line of it, as "FILE:LINE: reason" on a single line (or the whole file,
+// "FILE: reason", when it has no command).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,13 +15,18 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // Lines end at LF, CRLF or a lone CR, as the parser reads them.
   long lines = 1;
-  for (char c : text) lines += c == '\n';
+  for (size_t i = 0; i < text.size(); ++i)
+    lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
 
   app::Script script;
   auto error = app::parseScript(text, "f.scn", script);
   if (error) {
     check(error->rfind("f.scn:", 0) == 0);
+    check(error->find('\n') == std::string::npos);
+    // A fault of the whole file (no command at all) names no line.
+    if (error->rfind("f.scn: ", 0) == 0) return 0;
     size_t colon = error->find(':', 6);
     check(colon != std::string::npos && colon > 6);
     long line = std::stol(error->substr(6, colon - 6));
