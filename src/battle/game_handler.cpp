@@ -1,6 +1,5 @@
 #include "battle/game_handler.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "battle/character_handler.h"
@@ -149,9 +148,7 @@ void GameHandler::lateUpdate() {
 }
 
 double GameHandler::tapOffsetSeconds() {
-  int32_t ms = std::clamp(data::read(store(), data::key::TapOffsetMs), -data::kTapOffsetLimitMs,
-                          data::kTapOffsetLimitMs);
-  return ms / 1000.0;
+  return data::read(store(), data::key::TapOffsetMs) / 1000.0;
 }
 
 float GameHandler::judgedNeedleX(SceneObject& bar, int needleChild, double pressTime,

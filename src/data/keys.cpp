@@ -1,5 +1,6 @@
 #include "data/keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -24,6 +25,14 @@ constexpr KeyInfo indexKey(std::string_view name, KeyLife life, int32_t last,
                            std::string_view meaning) {
   KeyInfo k = intKey(name, life, 0, last, meaning);
   k.outOfRange = OutOfRange::ReadsDefault;
+  return k;
+}
+
+// A setting whose stored value beyond the range reads as the nearer end of it.
+constexpr KeyInfo clampedKey(std::string_view name, KeyLife life, int32_t min, int32_t max,
+                             std::string_view meaning) {
+  KeyInfo k = intKey(name, life, min, max, meaning);
+  k.outOfRange = OutOfRange::Clamped;
   return k;
 }
 
@@ -56,8 +65,8 @@ constexpr KeyInfo kNamedKeys[] = {
             StringValues::EmptyOrWeaponName, "the equipped weapon; empty: none chosen yet"},
     intKey(key::Mute, KeyLife::Lifetime, 0, 1, "1: the player turned the sound off"),
     intKey(key::VibrationOff, KeyLife::Lifetime, 0, 1, "1: the player turned the vibration off"),
-    intKey(key::TapOffsetMs, KeyLife::Lifetime, -kTapOffsetLimitMs, kTapOffsetLimitMs,
-           "tap calibration in ms: presses are judged this much earlier"),
+    clampedKey(key::TapOffsetMs, KeyLife::Lifetime, -kTapOffsetLimitMs, kTapOffsetLimitMs,
+               "tap calibration in ms: presses are judged this much earlier"),
     intKey(key::ReducedMotion, KeyLife::Lifetime, 0, 1,
            "1: the player turned the camera kick and the flashes off"),
     intKey(key::RenderScale, KeyLife::Lifetime, 0, 100,
@@ -140,8 +149,15 @@ int32_t read(eng::ProgressStore& store, const KeyInfo& key) {
   std::optional<eng::StoreEntry> e = store.find(std::string(key.name));
   // A key stored with the other kind reads as never written, as the store's own reads do.
   if (!e || e->kind != StoreKind::Int) return key.defaultValue;
-  if (key.outOfRange == OutOfRange::ReadsDefault && !inRange(key, e->intValue))
-    return key.defaultValue;
+  if (inRange(key, e->intValue)) return e->intValue;
+  switch (key.outOfRange) {
+    case OutOfRange::AsStored:
+      break;
+    case OutOfRange::ReadsDefault:
+      return key.defaultValue;
+    case OutOfRange::Clamped:
+      return std::clamp(e->intValue, key.minValue, key.maxValue);
+  }
   return e->intValue;
 }
 

@@ -44,7 +44,7 @@ inline constexpr char DailyBest[] = "DailyBest";
 inline constexpr char DailyLastPaid[] = "DailyLastPaid";
 }  // namespace key
 
-// The calibration's range either way; a stored value beyond it is read as the limit.
+// The calibration's range either way; data::read takes a stored value beyond it as the limit.
 inline constexpr int32_t kTapOffsetLimitMs = 150;
 
 // The ten shop prices, asked in turn, one per shop visit.
@@ -65,8 +65,9 @@ enum class StringValues {
 };
 
 // How data::read takes a stored integer outside the key's range (only an edited store holds
-// one): as stored, for the rules to treat as they say, or as the key's default.
-enum class OutOfRange { AsStored, ReadsDefault };
+// one): as stored, for the rules to treat as they say; as the key's default; or as the nearer
+// end of the range.
+enum class OutOfRange { AsStored, ReadsDefault, Clamped };
 
 struct KeyInfo {
   std::string_view name;

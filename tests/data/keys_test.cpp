@@ -150,6 +150,28 @@ TEST(Keys, AnIndexOutsideItsTableReadsAsItsDefault) {
   EXPECT_EQ(data::read(text, "WeaponPrice"), 0) << "a string reads as never written";
 }
 
+// "TapOffsetMs" beyond the calibration's range reads as the nearer limit, as the judgement
+// clamped it by hand before reads went through the declaration.
+TEST(Keys, ASettingOutsideItsRangeReadsAsTheNearerLimit) {
+  struct Case {
+    std::optional<int32_t> stored;  // nothing: never written
+    int32_t judgedBefore, now;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 0}, {0, 0, 0},
+      {-150, -150, -150},   {150, 150, 150},
+      {151, 150, 150},      {INT32_MAX, 150, 150},
+      {-151, -150, -150},   {INT32_MIN, -150, -150},
+  };
+  for (const Case& c : cases) {
+    eng::MemoryStore store;
+    if (c.stored) store.setInt("TapOffsetMs", *c.stored);
+    std::string what = c.stored ? std::to_string(*c.stored) : std::string("never written");
+    EXPECT_EQ(data::read(store, "TapOffsetMs"), c.now) << what;
+    EXPECT_EQ(c.now, c.judgedBefore) << what << ": presses are judged as before";
+  }
+}
+
 TEST(Keys, OtherKeysReadAsStoredAndAnUnwrittenKeyReadsItsDefault) {
   eng::MemoryStore store;
   store.setInt("Coin", -50);

@@ -108,6 +108,10 @@ TEST(Settings, EachRowWritesItsKeyOnlyWhenToggled) {
   f.store.setInt("TapOffsetMs", 60);
   f.frames(1);
   EXPECT_EQ(textOf(f, "TapOffsetText"), "+60 ms");
+  // An edited value beyond the calibration's range shows as the limit the judgement uses.
+  f.store.setInt("TapOffsetMs", 400);
+  f.frames(1);
+  EXPECT_EQ(textOf(f, "TapOffsetText"), "+150 ms");
   ASSERT_TRUE(f.run("click ResetOffsetButton\nwait 0.05"));
   EXPECT_EQ(f.store.getInt("TapOffsetMs"), 0);
   EXPECT_EQ(textOf(f, "TapOffsetText"), "0 ms");
