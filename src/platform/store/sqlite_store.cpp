@@ -435,6 +435,39 @@ bool buildSalvaged(const std::string& from, const std::string& to,
   return true;
 }
 
+// Reads the value of a row (its kind, integer and text columns, from col on) into e. Returns
+// why the readers cannot trust it (only a file edited by hand holds such a row), or null.
+const char* decodeValue(sqlite3_stmt* stmt, int col, StoreEntry& e) {
+  // The types are taken before any value: reading one may convert it.
+  const int kind = sqlite3_column_int(stmt, col);
+  const int itype = sqlite3_column_type(stmt, col + 1), stype = sqlite3_column_type(stmt, col + 2);
+  if (kind == kKindInt) {
+    const sqlite3_int64 v = sqlite3_column_int64(stmt, col + 1);
+    e.kind = StoreKind::Int;
+    e.intValue = static_cast<int32_t>(v);
+    if (itype != SQLITE_INTEGER || stype != SQLITE_NULL) return "not an integer";
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      return "outside the 32-bit range";
+    return nullptr;
+  }
+  if (kind == kKindString) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col + 2));
+    e.kind = StoreKind::String;
+    e.stringValue.assign(text ? text : "", sqlite3_column_bytes(stmt, col + 2));
+    return stype != SQLITE_TEXT || itype != SQLITE_NULL ? "not a text" : nullptr;
+  }
+  return "of no known kind";
+}
+
+// A row's key (its first column) and value; false for a value the readers cannot trust.
+bool decodeRow(sqlite3_stmt* stmt, StoreEntry& e, const char** why = nullptr) {
+  const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  e.key.assign(key ? key : "", sqlite3_column_bytes(stmt, 0));
+  const char* problem = decodeValue(stmt, 1, e);
+  if (why) *why = problem;
+  return !problem;
+}
+
 // The rows of one table and the writes to it that a group holds or a failed save left behind.
 struct Rows {
   Statement select, upsert, list;
@@ -492,15 +525,8 @@ class SqliteStore : public ProgressStore {
     return rollback_.prepare(db_, "ROLLBACK");
   }
 
-  int32_t getInt(const std::string& key) override {
-    StoreEntry e;
-    return read(keys_, key, e) && e.kind == StoreKind::Int ? e.intValue : 0;
-  }
-
-  std::string getString(const std::string& key) override {
-    StoreEntry e;
-    return read(keys_, key, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
-  }
+  int32_t getInt(const std::string& key) override { return intOf(keys_, key); }
+  std::string getString(const std::string& key) override { return stringOf(keys_, key); }
 
   std::optional<StoreEntry> find(const std::string& key) override {
     StoreEntry e;
@@ -519,15 +545,8 @@ class SqliteStore : public ProgressStore {
 
   std::vector<StoreEntry> entries() override { return list(keys_); }
 
-  int32_t getRecordInt(const std::string& name) override {
-    StoreEntry e;
-    return read(records_, name, e) && e.kind == StoreKind::Int ? e.intValue : 0;
-  }
-
-  std::string getRecordString(const std::string& name) override {
-    StoreEntry e;
-    return read(records_, name, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
-  }
+  int32_t getRecordInt(const std::string& name) override { return intOf(records_, name); }
+  std::string getRecordString(const std::string& name) override { return stringOf(records_, name); }
 
   void setRecordInt(const std::string& name, int32_t value) override {
     write(records_, StoreEntry{name, StoreKind::Int, value, {}});
@@ -637,25 +656,14 @@ class SqliteStore : public ProgressStore {
   }
 
  private:
-  // Reads a row's value into e; false for a row the readers cannot trust (a file edited by
-  // hand), which then reads as never written.
-  static bool rowValue(sqlite3_stmt* stmt, int col, StoreEntry& e) {
-    int kind = sqlite3_column_int(stmt, col);
-    if (kind == kKindInt && sqlite3_column_type(stmt, col + 1) == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(stmt, col + 1);
-      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return false;
-      e.kind = StoreKind::Int;
-      e.intValue = static_cast<int32_t>(v);
-      return true;
-    }
-    if (kind == kKindString && sqlite3_column_type(stmt, col + 2) == SQLITE_TEXT) {
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col + 2));
-      e.kind = StoreKind::String;
-      e.stringValue.assign(text ? text : "", sqlite3_column_bytes(stmt, col + 2));
-      return true;
-    }
-    return false;
+  // A value of the other kind, like a missing one, reads as 0 or "".
+  int32_t intOf(Rows& rows, const std::string& key) {
+    StoreEntry e;
+    return read(rows, key, e) && e.kind == StoreKind::Int ? e.intValue : 0;
+  }
+  std::string stringOf(Rows& rows, const std::string& key) {
+    StoreEntry e;
+    return read(rows, key, e) && e.kind == StoreKind::String ? e.stringValue : std::string();
   }
 
   std::vector<StoreEntry> list(Rows& rows) {
@@ -664,9 +672,7 @@ class SqliteStore : public ProgressStore {
     int rc;
     while ((rc = sqlite3_step(*use)) == SQLITE_ROW) {
       StoreEntry e;
-      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
-      e.key.assign(key ? key : "", sqlite3_column_bytes(*use, 0));
-      if (rowValue(*use, 1, e)) out.push_back(std::move(e));
+      if (decodeRow(*use, e)) out.push_back(std::move(e));
     }
     if (rc != SQLITE_DONE) failure("cannot list the keys", rc);
     return out;
@@ -692,7 +698,8 @@ class SqliteStore : public ProgressStore {
     Use use(rows.select);
     sqlite3_bind_text(*use, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(*use);
-    if (rc == SQLITE_ROW) return rowValue(*use, 0, e);
+    // A row the readers cannot trust reads as never written.
+    if (rc == SQLITE_ROW) return !decodeValue(*use, 0, e);
     if (rc != SQLITE_DONE) failure("cannot read " + key, rc);
     return false;
   }
@@ -893,27 +900,9 @@ RowCheck checkRows(sqlite3* db, const SqliteStoreOptions& options) {
   if (out.rc != SQLITE_OK) return out;
   while ((out.rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     StoreEntry e;
-    const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    e.key.assign(key ? key : "", sqlite3_column_bytes(stmt, 0));
-    const int kind = sqlite3_column_int(stmt, 1);
-    const int itype = sqlite3_column_type(stmt, 2), stype = sqlite3_column_type(stmt, 3);
-    std::string why;
-    if (kind == kKindInt) {
-      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-      if (itype != SQLITE_INTEGER || stype != SQLITE_NULL)
-        why = "not an integer";
-      else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        why = "outside the 32-bit range";
-      e.kind = StoreKind::Int;
-      e.intValue = static_cast<int32_t>(v);
-    } else if (kind == kKindString) {
-      if (stype != SQLITE_TEXT || itype != SQLITE_NULL) why = "not a text";
-      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
-      e.kind = StoreKind::String;
-      e.stringValue.assign(text ? text : "", sqlite3_column_bytes(stmt, 3));
-    } else {
-      why = "of no known kind";
-    }
+    const char* problem = nullptr;
+    decodeRow(stmt, e, &problem);
+    std::string why = problem ? problem : "";
     if (why.empty() && options.kindOf) {
       auto want = options.kindOf(e.key);
       if (want && *want != e.kind)
@@ -936,163 +925,195 @@ std::string joined(const std::vector<std::string>& parts) {
   return out;
 }
 
-}  // namespace
+// The last step of either way in: the store takes the connection over and prepares its
+// statements; afterClose runs once it has closed the file.
+std::string adopt(Connection& conn, const std::string& path, bool recordsOff,
+                  StoreOpenResult& result, std::function<void()> afterClose = {}) {
+  auto store = std::make_unique<SqliteStore>(conn.db, path);
+  conn.db = nullptr;
+  if (int rc = store->prepare(recordsOff); rc != SQLITE_OK) return sqlite3_errstr(rc);
+  store->afterClose.run = std::move(afterClose);
+  result.store = std::move(store);
+  return {};
+}
 
-StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOptions& options) {
-  StoreOpenResult result;
-  auto fail = [&](const std::string& reason) {
-    result.error = "cannot open the progress store " + path + ": " + reason;
-    return std::move(result);
-  };
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
-
-  if (options.readOnly && exists(builtName(path))) {
-    // A repair cut short once its copy was whole: that copy is what the next start plays on.
-    SqliteStoreOptions look = options;
-    look.readOnly = true;
-    StoreOpenResult copy = openSqliteStore(builtName(path), look);
-    if (!copy.store) copy.error = "cannot open the progress store " + path + ": " + copy.error;
-    return copy;
+// Looking at a store (the store tool, a second copy of the game): what the file holds, read
+// without changing it or its folder. Returns why it cannot be read, or nothing.
+std::string look(const std::string& path, const SqliteStoreOptions& options,
+                 StoreOpenResult& result) {
+  // Looking creates nothing: a folder the game never saved in holds no progress.
+  if (!exists(path)) {
+    result.store = std::make_unique<MemoryStore>();
+    return {};
   }
-  if (options.readOnly) {
-    // Looking creates nothing: a folder the game never saved in holds no progress.
-    if (!exists(path)) {
-      result.store = std::make_unique<MemoryStore>();
-      return result;
-    }
-    // Opening a log-mode file makes its companions; those that were not there before go again,
-    // so that looking leaves the folder as it found it.
-    std::vector<std::string> made;
-    for (const char* suffix : {"-wal", "-shm"})
-      if (!exists(path + suffix)) made.push_back(path + suffix);
-    Connection conn;
-    auto removeMade = [path, made] {
-      struct stat wal;
-      if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return;
-      for (const std::string& f : made) ::unlink(f.c_str());
-    };
-    auto tidy = [&] {
-      conn.close();
-      removeMade();
-    };
-    struct Tidy {
-      std::function<void()> run;
-      ~Tidy() {
-        if (run) run();
-      }
-    } tidyOnFailure{tidy};
-    // A read-only connection never folds the log into the file, however it closes: looking
-    // changes neither, and the values read include the log's.
-    Inspection found = openAndInspect(path, options.busyTimeoutMs, conn, OpenMode::ReadOnly);
-    if (found.verdict == Verdict::NotAStore)
-      return fail("it cannot be read (" + found.reason +
-                  "); the game moves it aside and starts afresh when it is next played");
-    if (found.verdict == Verdict::Failed) return fail(found.reason);
-    if (found.verdict == Verdict::Empty) {
-      result.store = std::make_unique<MemoryStore>();
-      return result;
-    }
-    RowCheck rows = checkRows(conn.db, options);
-    if (rows.rc != SQLITE_OK) return fail(describe(conn.db, rows.rc));
-    if (!rows.reset.empty())
-      return fail("values that break their keys' rules: " + joined(rows.reset) +
-                  "; the game resets them to their defaults when it is next played");
-    tidyOnFailure.run = nullptr;
-    std::string why;
-    const bool recordsOff = recordsTable(conn.db, why) != RecordsTable::Usable;
-    auto store = std::make_unique<SqliteStore>(conn.db, path);
-    conn.db = nullptr;
-    if (int rc = store->prepare(recordsOff); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
-    store->afterClose.run = removeMade;
-    result.store = std::move(store);
-    return result;
-  }
-
-  auto step = [&](const char* name) {
-    if (options.salvageStep) options.salvageStep(name);
+  // Opening a log-mode file makes its companions; those that were not there before go again,
+  // so that looking leaves the folder as it found it.
+  std::vector<std::string> made;
+  for (const char* suffix : {"-wal", "-shm"})
+    if (!exists(path + suffix)) made.push_back(path + suffix);
+  Connection conn;
+  auto removeMade = [path, made] {
+    struct stat wal;
+    if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return;
+    for (const std::string& f : made) ::unlink(f.c_str());
   };
-  // A salvage that a kill cut short once its copy was whole: the swap is finished first.
+  auto tidy = [&] {
+    conn.close();
+    removeMade();
+  };
+  struct Tidy {
+    std::function<void()> run;
+    ~Tidy() {
+      if (run) run();
+    }
+  } tidyOnFailure{tidy};
+  // A read-only connection never folds the log into the file, however it closes: looking
+  // changes neither, and the values read include the log's.
+  Inspection found = openAndInspect(path, options.busyTimeoutMs, conn, OpenMode::ReadOnly);
+  if (found.verdict == Verdict::NotAStore)
+    return "it cannot be read (" + found.reason +
+           "); the game moves it aside and starts afresh when it is next played";
+  if (found.verdict == Verdict::Failed) return found.reason;
+  if (found.verdict == Verdict::Empty) {
+    result.store = std::make_unique<MemoryStore>();
+    return {};
+  }
+  RowCheck rows = checkRows(conn.db, options);
+  if (rows.rc != SQLITE_OK) return describe(conn.db, rows.rc);
+  if (!rows.reset.empty())
+    return "values that break their keys' rules: " + joined(rows.reset) +
+           "; the game resets them to their defaults when it is next played";
+  tidyOnFailure.run = nullptr;
+  std::string why;
+  const bool recordsOff = recordsTable(conn.db, why) != RecordsTable::Usable;
+  return adopt(conn, path, recordsOff, result, removeMade);
+}
+
+// A salvage that a kill cut short once its copy was whole: the swap is finished; a copy cut
+// short before it was whole is thrown away.
+std::string finishCutRepair(const std::string& path, StoreOpenResult& result) {
   const std::string part = partName(path), built = builtName(path);
   if (exists(built)) {
     std::string target, error;
     if (exists(path)) {
-      if (!moveAside(path, target, error)) return fail("cannot finish repairing it; " + error);
+      if (!moveAside(path, target, error)) return "cannot finish repairing it; " + error;
       result.warnings.push_back("the progress store " + path +
                                 " was being repaired when the game stopped; the repair was "
                                 "finished and the original file moved to " +
                                 target);
     }
     if (std::rename(built.c_str(), path.c_str()) != 0)
-      return fail("cannot finish repairing it: " + std::string(std::strerror(errno)));
+      return "cannot finish repairing it: " + std::string(std::strerror(errno));
     syncFolder(path);
   }
   if (exists(part)) removeWithCompanions(part);
+  return {};
+}
 
-  Connection conn;
-  Inspection found = openAndInspect(path, options.busyTimeoutMs, conn);
-  // A table that reads but holds rows breaking their keys' rules: the good rows are carried
-  // over to a fresh store, so one bad value does not cost the rest of the progress.
+// A file that is not a store of ours is moved aside and a fresh one started in its place; a
+// table that reads but holds rows breaking their keys' rules has its good rows carried over to
+// a fresh store, so one bad value does not cost the rest of the progress. On return, found
+// and conn describe the file now at path.
+std::string salvageOrStartAfresh(const std::string& path, const SqliteStoreOptions& options,
+                                 Connection& conn, Inspection& found, StoreOpenResult& result) {
+  auto step = [&](const char* name) {
+    if (options.salvageStep) options.salvageStep(name);
+  };
+  const std::string part = partName(path), built = builtName(path);
   RowCheck salvage;
   if (found.verdict == Verdict::Ours) {
     salvage = checkRows(conn.db, options);
-    if (salvage.rc != SQLITE_OK) return fail(describe(conn.db, salvage.rc));
+    if (salvage.rc != SQLITE_OK) return describe(conn.db, salvage.rc);
   }
   const bool brokenRows = !salvage.reset.empty();
-  if (found.verdict == Verdict::NotAStore || brokenRows) {
-    std::string target, error;
-    const std::string reason =
-        brokenRows ? "values that break their keys' rules: " + joined(salvage.reset) : found.reason;
-    if (brokenRows) {
-      // The copy is made whole beside the original before anything of the original moves, so a
-      // kill at any step leaves a start either the original or the whole copy.
-      if (!buildSalvaged(path, part, salvage.good, error))
-        return fail(reason + "; cannot carry the good rows over: " + error);
-      step("built");
-      conn.close();
-      if (std::rename(part.c_str(), built.c_str()) != 0)
-        return fail(reason + "; cannot carry the good rows over: " + std::strerror(errno));
-      syncFolder(built);
-      step("ready");
-    } else {
-      conn.close();
-    }
-    if (!moveAside(path, target, error)) return fail(reason + "; " + error);
-    if (brokenRows) {
-      step("moved-aside");
-      if (std::rename(built.c_str(), path.c_str()) != 0)
-        return fail(reason + "; cannot put the repaired store in place: " + std::strerror(errno));
-      syncFolder(path);
-      step("swapped");
-      result.warnings.push_back("the progress store " + path + " held " + reason +
-                                "; those keys were reset to their defaults, the rest was kept, "
-                                "and the original file was moved to " +
-                                target);
-    } else {
-      result.warnings.push_back("the progress store " + path + " could not be read (" + reason +
-                                "); it was moved to " + target + " and a fresh store was started");
-    }
-    found = openAndInspect(path, options.busyTimeoutMs, conn);
-    if (found.verdict == Verdict::NotAStore) return fail(found.reason);
+  if (found.verdict != Verdict::NotAStore && !brokenRows) return {};
+  std::string target, error;
+  const std::string reason =
+      brokenRows ? "values that break their keys' rules: " + joined(salvage.reset) : found.reason;
+  if (brokenRows) {
+    // The copy is made whole beside the original before anything of the original moves, so a
+    // kill at any step leaves a start either the original or the whole copy.
+    if (!buildSalvaged(path, part, salvage.good, error))
+      return reason + "; cannot carry the good rows over: " + error;
+    step("built");
+    conn.close();
+    if (std::rename(part.c_str(), built.c_str()) != 0)
+      return reason + "; cannot carry the good rows over: " + std::strerror(errno);
+    syncFolder(built);
+    step("ready");
+  } else {
+    conn.close();
   }
-  if (found.verdict == Verdict::Failed) return fail(found.reason);
+  if (!moveAside(path, target, error)) return reason + "; " + error;
+  if (brokenRows) {
+    step("moved-aside");
+    if (std::rename(built.c_str(), path.c_str()) != 0)
+      return reason + "; cannot put the repaired store in place: " + std::strerror(errno);
+    syncFolder(path);
+    step("swapped");
+    result.warnings.push_back("the progress store " + path + " held " + reason +
+                              "; those keys were reset to their defaults, the rest was kept, "
+                              "and the original file was moved to " +
+                              target);
+  } else {
+    result.warnings.push_back("the progress store " + path + " could not be read (" + reason +
+                              "); it was moved to " + target + " and a fresh store was started");
+  }
+  found = openAndInspect(path, options.busyTimeoutMs, conn);
+  if (found.verdict == Verdict::NotAStore) return found.reason;
+  return {};
+}
 
+// The file set up for play: the log, its table if it was empty, a check that no other program
+// holds it for writing, and the records table.
+std::string setUpForPlay(sqlite3* db, const std::string& path, bool empty,
+                         const SqliteStoreOptions& options, bool& recordsOff,
+                         StoreOpenResult& result) {
   std::string error;
-  if (configure(conn.db, found.verdict == Verdict::Empty, options.busyTimeoutMs, error) !=
-      SQLITE_OK)
-    return fail(error);
+  if (configure(db, empty, options.busyTimeoutMs, error) != SQLITE_OK) return error;
   // Reads go on while another process holds the file for writing, so only a write shows whether
   // it is held beyond the busy timeout, in which case every later write would wait and fail.
-  if (int rc = run(conn.db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return fail(describe(conn.db, rc));
-  run(conn.db, "COMMIT");
-  bool recordsOff = false;
-  if (int rc = setUpRecords(conn.db, path, recordsOff, result.warnings); rc != SQLITE_OK)
-    return fail(describe(conn.db, rc));
+  if (int rc = run(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) return describe(db, rc);
+  run(db, "COMMIT");
+  if (int rc = setUpRecords(db, path, recordsOff, result.warnings); rc != SQLITE_OK)
+    return describe(db, rc);
+  return {};
+}
 
-  auto store = std::make_unique<SqliteStore>(conn.db, path);
-  conn.db = nullptr;
-  if (int rc = store->prepare(recordsOff); rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
-  result.store = std::move(store);
+// Opening a store to play on it. Returns why it cannot be played on, or nothing.
+std::string openToPlay(const std::string& path, const SqliteStoreOptions& options,
+                       StoreOpenResult& result) {
+  if (std::string error = finishCutRepair(path, result); !error.empty()) return error;
+  Connection conn;
+  Inspection found = openAndInspect(path, options.busyTimeoutMs, conn);
+  if (std::string error = salvageOrStartAfresh(path, options, conn, found, result); !error.empty())
+    return error;
+  if (found.verdict == Verdict::Failed) return found.reason;
+  bool recordsOff = false;
+  if (std::string error =
+          setUpForPlay(conn.db, path, found.verdict == Verdict::Empty, options, recordsOff, result);
+      !error.empty())
+    return error;
+  return adopt(conn, path, recordsOff, result);
+}
+
+}  // namespace
+
+StoreOpenResult openSqliteStore(const std::string& path, const SqliteStoreOptions& options) {
+  StoreOpenResult result;
+  struct stat st;
+  std::string error;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else if (options.readOnly && exists(builtName(path))) {
+    // A repair cut short once its copy was whole: that copy is what the next start plays on.
+    StoreOpenResult copy = openSqliteStore(builtName(path), options);
+    if (!copy.store) copy.error = "cannot open the progress store " + path + ": " + copy.error;
+    return copy;
+  } else {
+    error = options.readOnly ? look(path, options, result) : openToPlay(path, options, result);
+  }
+  if (!error.empty()) result.error = "cannot open the progress store " + path + ": " + error;
   return result;
 }
 
