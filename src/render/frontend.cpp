@@ -11,6 +11,7 @@
 
 #include "render/ad_screen.h"
 #include "render/audio.h"
+#include "render/framing.h"
 #include "render/gl.h"
 #include "render/png.h"
 #include "render/render_scale.h"
@@ -266,14 +267,7 @@ void Frontend::draw(eng::Engine& engine) {
   eng::Screen& screen = engine.runtime.screen;
   screen.width = v.width;
   screen.height = v.height;
-  p.sceneList.clear();
-  p.uiList.clear();
-  if (eng::Scene* scene = engine.runtime.scenes.active()) {
-    collectScene(*scene, v.width, v.height, p.sceneList);
-    collectUi(*scene, screen, p.measure, p.uiList);
-  }
-  p.ads.build(engine.ads, engine.runtime.clock.realTime(), v.width, v.height,
-              unitFor(v.width, v.height), p.measure, p.uiList);
+  collectFrame(engine, screen, p.measure, p.ads, p.sceneList, p.uiList);
   if (!notice_.empty() && wallClock() < noticeUntil_) {
     const float unit = unitFor(v.width, v.height);
     const float W = static_cast<float>(v.width), H = static_cast<float>(v.height);

@@ -217,6 +217,8 @@ size_t SceneList::meshCount() const {
 
 void SceneList::clear() {
   hasCamera = false;
+  kept.clear();
+  keepClearOfUi = false;
   for (auto& l : instances) l.clear();
   shadows.clear();
   particles.clear();
@@ -249,11 +251,10 @@ void collectScene(eng::Scene& scene, int width, int height, SceneList& out) {
   out.projection = glm::perspective(glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f)),
                                     aspect, nearClip, farClip);
   if (const eng::SceneObject* keep = cam->keepInView; keep && !keep->destroyed()) {
-    static thread_local std::vector<Vec3> corners;
-    corners.clear();
     const eng::Transform* parent = keep->transform().parent();
-    meshCorners(*keep, parent ? parent->localToWorld() : Mat4(1), corners);
-    out.projection = keepInFrame(out.projection, out.view, corners, cam->keepInViewMargin);
+    meshCorners(*keep, parent ? parent->localToWorld() : Mat4(1), out.kept);
+    out.projection = keepInFrame(out.projection, out.view, out.kept, cam->keepInViewMargin);
+    out.keepClearOfUi = cam->keepClearOfUi;
   }
 
   float fovY = glm::radians(std::clamp(cam->fieldOfView(), 1.0f, 179.0f));

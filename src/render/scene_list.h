@@ -46,6 +46,10 @@ struct SceneList {
   std::array<std::vector<MeshInstance>, kMeshCount> instances;
   std::vector<ShadowBlob> shadows;
   std::vector<ParticleVertex> particles;  // six vertices a particle
+  // The corners of the meshes the camera keeps in view (world space), and whether they go clear
+  // of the interface (keepClearOfUi, once the UI is laid out).
+  std::vector<eng::Vec3> kept;
+  bool keepClearOfUi = false;
 
   size_t meshCount() const;
   void clear();

@@ -200,6 +200,8 @@ void DuelPresentation::showHud() {
   // A panel over the fight hides the whole fight HUD, from the frame it appears.
   bool panel = ui->UiElemets[0]->activeInHierarchy() || ui->UiElemets[1]->activeInHierarchy() ||
                onScreen(g->WeaponShopPanel);
+  // Behind a panel the picture frames the hero in the part of the screen the panel leaves free.
+  if (g->FollowCam) g->fovCamera().keepClearOfUi = panel;
   bool heroDead = g->PlayerAnim && g->PlayerAnim->getBool("Death");
   bool won = g->action == "Win";
 

@@ -1,0 +1,144 @@
+// Every screen of a run at the phone sizes the game meets (and a landscape desktop window, whose
+// play area is the portrait middle): the frame as the front end lists it, the UI laid out with
+// the real font and the hero's meshes as the camera projects them. The hero is wholly in the
+// picture, and behind a panel wholly in the part no card, button or text covers.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "render/framing.h"
+#include "render/text_cache.h"
+#include "render/viewport.h"
+
+namespace {
+
+using render::FreeRect;
+
+struct Screen {
+  const char* name;
+  std::string script;
+  int lvlCounter;     // the level cycle's place before the boot (3: a shop level)
+  bool behindAPanel;  // the hero must stay clear of the interface
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+const std::string kWin =
+    "click StartButton\nwait-for stopped 10\nwait-for attack-bar 5\ntap right\n"
+    "wait-for active WinPanel 5\nwait 1";
+
+const Screen kScreens[] = {
+    {"start", "wait 0.5", 0, false},
+    {"duel", "click StartButton\nwait-for attack-bar 15\nwait 0.3", 0, false},
+    {"shop",
+     "store set Coin 600\nclick StartButton\nwait-for attack-bar 15\ntap right\n"
+     "wait-for running 10\nwait-for stopped 30\nwait 2.6",
+     3, true},
+    {"win", kWin, 0, true},
+    {"lose",
+     "click StartButton\nwait-for attack-bar 15\ntap wrong\nwait-for defence-bar 5\ntap wrong\n"
+     "wait-for active LosePanel 5\nwait 1",
+     0, true},
+};
+
+class PhoneLayout : public ::testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    cache = render::TextCache::open(render::FontPaths{}, error);
+    if (!cache) GTEST_SKIP() << error;
+    measure = [this](const std::string& s, int px, bool bold, int& w, int& h) {
+      cache->measure(s, px, bold, w, h);
+    };
+  }
+  std::unique_ptr<render::TextCache> cache;
+  render::MeasureText measure;
+};
+
+FreeRect boundsOf(const render::UiItem& item) {
+  FreeRect r{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const eng::Vec2& p : item.corner) {
+    r.x0 = std::min(r.x0, p.x), r.x1 = std::max(r.x1, p.x);
+    r.y0 = std::min(r.y0, p.y), r.y1 = std::max(r.y1, p.y);
+  }
+  return r;
+}
+
+bool overlap(const FreeRect& a, const FreeRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The reference size last, so that the run goes on with the layout it was built for.
+const std::pair<int, int> kSizes[] = {{1280, 720}, {824, 1830}, {720, 1680}, {720, 1280}};
+
+// One frame of the screen at a window size, as the front end lists it.
+struct Frame {
+  float width = 0, height = 0;
+  FreeRect hero;
+  std::vector<FreeRect> items;  // every drawn item but a shade over the whole frame
+  float rowFoot = 0;            // the foot of the top row (the level display's markers)
+  float floor = 0;              // the top of the ad strip, or the frame's foot without one
+};
+
+Frame frameAt(testing_support::GameFixture& f, const render::MeasureText& measure, int windowW,
+              int windowH) {
+  render::Viewport v = render::gameViewport(windowW, windowH);
+  eng::Screen play;
+  play.width = v.width;
+  play.height = v.height;
+  Frame out;
+  out.width = static_cast<float>(v.width), out.height = static_cast<float>(v.height);
+  render::AdScreen ads;
+  render::SceneList scene;
+  render::UiList ui;
+  render::collectFrame(f.engine, play, measure, ads, scene, ui);
+  EXPECT_TRUE(render::keptBounds(scene, out.width, out.height, out.hero)) << "no hero drawn";
+  for (const render::UiItem& item : ui.items) {
+    FreeRect r = boundsOf(item);
+    if (r.x0 <= 0 && r.y0 <= 0 && r.x1 >= out.width && r.y1 >= out.height) continue;
+    out.items.push_back(r);
+  }
+  out.rowFoot = out.height;
+  for (eng::Transform* c : f.scene().find("LevelDisplay")->transform().children())
+    for (const eng::Vec3& p : c->object().get<eng::RectTransform>()->worldCorners())
+      out.rowFoot = std::min(out.rowFoot, p.y);
+  if (f.engine.ads.bannerVisible()) {
+    render::PixelRect strip = render::AdScreen::banner(
+        v.width, v.height, std::sqrt(out.width / 720 * (out.height / 1280)));
+    out.floor = strip.y + strip.h;
+  }
+  return out;
+}
+
+std::string spans(const FreeRect& r) {
+  return std::to_string(r.x0) + ".." + std::to_string(r.x1) + " x " + std::to_string(r.y0) + ".." +
+         std::to_string(r.y1);
+}
+
+TEST_P(PhoneLayout, TheHeroIsWhollyInThePictureAndClearOfEveryPanel) {
+  const Screen& screen = GetParam();
+  testing_support::GameFixture f;
+  f.store.setInt("lvl_counter", screen.lvlCounter);
+  f.boot();
+  ASSERT_TRUE(f.run(screen.script));
+  for (auto [w, h] : kSizes) {
+    SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+    Frame fr = frameAt(f, measure, w, h);
+    const FreeRect& hero = fr.hero;
+    EXPECT_TRUE(hero.x0 >= 0 && hero.y0 >= 0 && hero.x1 <= fr.width && hero.y1 <= fr.height)
+        << "the hero spans " << spans(hero) << " of " << fr.width << " x " << fr.height;
+    if (!screen.behindAPanel) continue;
+    for (const FreeRect& r : fr.items)
+      EXPECT_FALSE(overlap(r, hero))
+          << "the hero (" << spans(hero) << ") is under an item at " << spans(r);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, PhoneLayout, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
