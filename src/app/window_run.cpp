@@ -22,6 +22,7 @@
 #include "render/frontend.h"
 #include "render/main_loop.h"
 #include "render/page.h"
+#include "render/render_scale.h"
 #include "render/window_bench.h"
 #endif
 
@@ -78,10 +79,7 @@ std::optional<render::BenchFill> referenceFill(const std::string& mode) {
 float renderScaleFor(const Options& options, eng::ProgressStore& store) {
   if (options.renderScale != kRenderScaleUnset) return options.renderScale;
   if (options.mode == Options::Mode::Script) return 1;
-  const int32_t percent = data::read(store, data::key::RenderScale);
-  // A value the game never writes (a store edited by hand) falls back to auto.
-  if (percent < kMinRenderScale * 100 || percent > 100) return kRenderScaleAuto;
-  return static_cast<float>(percent) / 100.0f;
+  return render::scaleOfPercent(data::read(store, data::key::RenderScale));
 }
 
 int runReferenceBench(const std::string& mode, render::BenchFill fill) {

@@ -1,5 +1,7 @@
 #include "level/settings_panel.h"
 
+#include <string>
+
 #include "data/keys.h"
 #include "data/palette.h"
 #include "level/calibration.h"
@@ -56,6 +58,33 @@ void SettingsPanel::ToggleMotion() {
   show();
 }
 
+namespace {
+// The fixed scales in turn after AUTO, in percent: the drawing's own steps.
+constexpr int kDetailScales[] = {100, 85, 70, 50};
+bool automatic(int percent) { return percent < 25 || percent > 100; }
+}  // namespace
+
+void SettingsPanel::NextDetail() {
+  const int now = data::read(store(), data::key::RenderScale);
+  // From AUTO to the full scale, then each smaller one, then AUTO again; a value between the
+  // steps (a store edited by hand) goes on to the next smaller step.
+  int next = 0;
+  for (int scale : kDetailScales)
+    if (automatic(now) || scale < now) {
+      next = scale;
+      break;
+    }
+  data::write(store(), data::key::RenderScale, next);
+  Runtime::current().screen.renderScaleChoice = next;
+  show();
+}
+
+std::string SettingsPanel::describeDetail(int percent) {
+  // As the drawing reads it: under a quarter is no scale the game writes, so the frames choose.
+  if (automatic(percent)) return "AUTO";
+  return std::to_string(percent) + "%";
+}
+
 // The calibration takes the settings' place, so that nothing of them shows round its card.
 void SettingsPanel::OpenCalibration() {
   if (!CalibrationPanel) return;
@@ -79,6 +108,9 @@ void SettingsPanel::show() {
   if (VibrationRow) VibrationRow->setActive(hub.canVibrate());
   showToggle(VibrationToggle, !hub.vibrationOff());
   showToggle(MotionToggle, MotionSwitch::Reduced);
+  const int detail = data::read(store(), data::key::RenderScale);
+  showToggle(DetailToggle, automatic(detail));
+  if (DetailToggle.state) DetailToggle.state->text = describeDetail(detail);
   if (OffsetText)
     OffsetText->text = Calibration::describe(data::read(store(), data::key::TapOffsetMs));
   layout();

@@ -1,8 +1,10 @@
 #pragma once
 // The settings panel, opened by the gear on the start panel and in the weapon room: sound,
-// vibration (where the device can), the tap calibration (its value, Calibrate, Reset), reduced
-// motion and the game's version. It owns no setting: each row presses the one switch that
-// writes its key, and the rows show what the switches hold whenever the panel is up.
+// vibration (where the device can), reduced motion, the 3D scene's detail (its drawing scale),
+// the tap calibration (its value, Calibrate, Reset) and the game's version. It owns no setting:
+// each row presses the one switch that writes its key, and the rows show what the switches hold
+// whenever the panel is up.
+#include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -29,6 +31,8 @@ class SettingsPanel : public eng::Behaviour {
     eng::Text* state = nullptr;
   };
   Toggle SoundToggle, VibrationToggle, MotionToggle;
+  // Lit and saying AUTO while the frames choose the scene's scale, else the chosen percent.
+  Toggle DetailToggle;
   eng::Text* OffsetText = nullptr;
   // The rows from the top (the version and the close button last), laid out without gaps over
   // whichever are shown, the title above them and the card round them, centred on the screen.
@@ -45,6 +49,10 @@ class SettingsPanel : public eng::Behaviour {
   void ToggleSound();
   void ToggleVibration();
   void ToggleMotion();
+  // The next of AUTO, 100%, 85%, 70%, 50%, written to "RenderScale" and handed to the drawing.
+  void NextDetail();
+  // What a stored "RenderScale" shows as: AUTO, or the percent.
+  static std::string describeDetail(int percent);
   void OpenCalibration();
   void CloseCalibration();
   void ResetOffset();

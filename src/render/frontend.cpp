@@ -267,6 +267,15 @@ void Frontend::draw(eng::Engine& engine) {
   eng::Screen& screen = engine.runtime.screen;
   screen.width = v.width;
   screen.height = v.height;
+  // A choice in the settings holds from the next frame on, over the command line's; the
+  // governor then starts afresh from the full scale.
+  if (screen.renderScaleChoice != choiceSeen_) {
+    choiceSeen_ = screen.renderScaleChoice;
+    if (choiceSeen_ >= 0) {
+      config_.renderScale = scaleOfPercent(choiceSeen_);
+      p.governor = ScaleGovernor{};
+    }
+  }
   collectFrame(engine, screen, p.measure, p.ads, p.sceneList, p.uiList);
   if (!notice_.empty() && wallClock() < noticeUntil_) {
     const float unit = unitFor(v.width, v.height);

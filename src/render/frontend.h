@@ -89,6 +89,7 @@ class Frontend {
   std::string notice_;
   double noticeUntil_ = 0;
   long presses_ = 0;
+  int choiceSeen_ = -1;  // the screen's renderScaleChoice last taken
 };
 
 // Seconds on the window's high-resolution clock.

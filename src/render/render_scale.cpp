@@ -14,6 +14,11 @@ double quantile(std::vector<double> v, double share) {
 }
 }  // namespace
 
+float scaleOfPercent(int percent) {
+  if (percent < 25 || percent > 100) return 0;
+  return static_cast<float>(percent) / 100.0f;
+}
+
 bool ScaleGovernor::frame(double ms, bool needleSweeping) {
   recent_.push_back(ms);
   if (recent_.size() > kUpFrames) recent_.erase(recent_.begin());

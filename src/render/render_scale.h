@@ -9,6 +9,10 @@
 
 namespace render {
 
+// The scale a stored choice in percent means: 0 (the governor's) for 0 or a value the game never
+// writes (under a quarter, over 100), else the share.
+float scaleOfPercent(int percent);
+
 // The scales the governor steps through, sharpest first.
 inline constexpr std::array<float, 4> kScaleSteps{1.0f, 0.85f, 0.7f, 0.5f};
 class ScaleGovernor {

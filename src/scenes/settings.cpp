@@ -132,6 +132,8 @@ void buildSettings(eng::Scene& s, SceneObject& canvas, SceneObject& gear) {
   panel.VibrationRow = &vibration;
   SceneObject& motionRow = row(s, root, "MotionRow", "Reduced motion");
   panel.MotionToggle = toggle(s, motionRow, "MotionToggle", &SettingsPanel::ToggleMotion, panel);
+  SceneObject& detail = row(s, root, "DetailRow", "Scene detail");
+  panel.DetailToggle = toggle(s, detail, "DetailToggle", &SettingsPanel::NextDetail, panel);
   // The calibration: its value on the row, its two buttons on the row below.
   SceneObject& timing = row(s, root, "TimingRow", "Tap timing");
   panel.OffsetText = &text(rect(s, &timing, "TapOffsetText", {0.5f, 0.5f},
@@ -152,7 +154,7 @@ void buildSettings(eng::Scene& s, SceneObject& canvas, SceneObject& gear) {
   SceneObject& close = button(s, &root, "SettingsCloseButton", {0.5f, 0.5f}, {0, 0}, {380, 100},
                               "CLOSE", pal::kButtonGo);
   close.get<eng::Button>()->addListener([&panel] { panel.Close(); });
-  panel.Rows = {&sound, &vibration, &motionRow, &timing, &timingButtons, &version, &close};
+  panel.Rows = {&sound, &vibration, &motionRow, &detail, &timing, &timingButtons, &version, &close};
   panel.Title = &root.child(2);
   panel.Card = &root.child(1);
   panel.RowStep = kRowStep;

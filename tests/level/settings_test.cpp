@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game_fixture.h"
@@ -86,7 +88,7 @@ TEST(Settings, EachRowWritesItsKeyOnlyWhenToggled) {
   ASSERT_TRUE(
       f.run("click SettingsButton\nwait 0.2\nclick SettingsCloseButton\n"
             "click SettingsButton"));
-  for (const char* key : {"Mute", "VibrationOff", "ReducedMotion", "TapOffsetMs"})
+  for (const char* key : {"Mute", "VibrationOff", "ReducedMotion", "RenderScale", "TapOffsetMs"})
     EXPECT_FALSE(hasKey(f, key)) << key << ": opening and closing writes nothing";
   EXPECT_EQ(textOf(f, "SoundToggleLabel"), "ON");
   EXPECT_EQ(textOf(f, "MotionToggleLabel"), "OFF");
@@ -115,6 +117,32 @@ TEST(Settings, EachRowWritesItsKeyOnlyWhenToggled) {
   ASSERT_TRUE(f.run("click ResetOffsetButton\nwait 0.05"));
   EXPECT_EQ(f.store.getInt("TapOffsetMs"), 0);
   EXPECT_EQ(textOf(f, "TapOffsetText"), "0 ms");
+}
+
+// The scene's detail goes round its choices, each written and handed to the drawing at once; a
+// stored value the game never writes shows as the drawing reads it and goes on from there.
+TEST(Settings, DetailGoesRoundTheDrawingScales) {
+  GameFixture f;
+  f.boot();
+  ASSERT_TRUE(f.run("click SettingsButton"));
+  EXPECT_EQ(textOf(f, "DetailToggleLabel"), "AUTO");
+  EXPECT_EQ(f.engine.runtime.screen.renderScaleChoice, -1);
+  const std::pair<const char*, int> round[] = {
+      {"100%", 100}, {"85%", 85}, {"70%", 70}, {"50%", 50}, {"AUTO", 0}};
+  for (const auto& [shown, percent] : round) {
+    ASSERT_TRUE(f.run("click DetailToggle\nwait 0.05"));
+    EXPECT_EQ(textOf(f, "DetailToggleLabel"), shown);
+    EXPECT_EQ(f.store.getInt("RenderScale"), percent) << shown;
+    EXPECT_EQ(f.engine.runtime.screen.renderScaleChoice, percent) << shown;
+  }
+  const std::tuple<int, const char*, int> edited[] = {{60, "60%", 50}, {10, "AUTO", 100}};
+  for (const auto& [stored, shown, next] : edited) {
+    f.store.setInt("RenderScale", stored);
+    f.frames(1);
+    EXPECT_EQ(textOf(f, "DetailToggleLabel"), shown);
+    ASSERT_TRUE(f.run("click DetailToggle\nwait 0.05"));
+    EXPECT_EQ(f.store.getInt("RenderScale"), next) << stored;
+  }
 }
 
 TEST(Settings, VibrationRowOnlyWhereTheDeviceCanVibrate) {

@@ -130,4 +130,27 @@ TEST_F(RenderScaleScreen, HalfScaleKeepsTheInterfaceAndSoftensTheScene) {
         << "channel " << c << ": the same scene";
 }
 
+// The scale chosen on the settings panel holds from the next frame, in a run that drew at 1: the
+// duel after choosing 50% is the duel drawn at --render-scale 0.5.
+TEST_F(RenderScaleScreen, TheSettingsChoiceTakesHoldAtOnce) {
+  shoot("0.5");
+  ASSERT_EQ(play(std::string(kStart) + "click SettingsButton\n" +
+                     "click DetailToggle\nclick DetailToggle\nclick DetailToggle\n" +
+                     "click DetailToggle\nexpect text DetailToggleLabel \"50%\"\n" + "screenshot " +
+                     file("settings.png") + "\nclick SettingsCloseButton\n" + kDuel +
+                     "screenshot " + file("duel-chosen.png") + "\n",
+                 {.args = "--seed 1"}),
+            0)
+      << output();
+  // The scene between the level row and the hint (the level row's marker pulses with the time
+  // the clicks took).
+  Shot half(file("duel-0.5.png")), chosen(file("duel-chosen.png"));
+  ASSERT_EQ(chosen.error, "");
+  long differ = 0;
+  for (int y = 230; y < 820; ++y)
+    for (int x = 0; x < half.width(); ++x)
+      differ += screens::distance(half.at(x, y), chosen.at(x, y)) > 2;
+  EXPECT_EQ(differ, 0);
+}
+
 }  // namespace

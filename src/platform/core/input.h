@@ -71,6 +71,9 @@ struct Screen {
   int resolutionRequests = 0;
   // The device asks for less motion (a browser's prefers-reduced-motion); set by the front end.
   bool prefersReducedMotion = false;
+  // The 3D scene's drawing scale the player chose while the game runs, as the "RenderScale" key
+  // holds it (0: as the frames allow, else percent); -1 until a choice. Read by the front end.
+  int renderScaleChoice = -1;
 };
 
 }  // namespace eng
