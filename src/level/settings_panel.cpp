@@ -82,7 +82,7 @@ void SettingsPanel::NextDetail() {
 std::string SettingsPanel::describeDetail(int percent) {
   // As the drawing reads it: under a quarter is no scale the game writes, so the frames choose.
   if (automatic(percent)) return "AUTO";
-  return std::to_string(percent) + "%";
+  return std::to_string(percent).append("%");
 }
 
 // The calibration takes the settings' place, so that nothing of them shows round its card.
