@@ -19,17 +19,22 @@ struct Fit {
   float scale = 0, x = 0, y = 0, move = 0;
 };
 
+// A box framed in a free part grows by at most this much to fill it.
+constexpr float kMostGrowth = 1.25f;
+
+// The box goes to the middle of the rectangle's height, so the space above and below it is
+// shared; sideways it moves no further than it must.
 Fit fitInto(const FreeRect& r, float bw, float bh, float cx, float cy) {
   Fit f;
-  f.scale = std::min({1.0f, (r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh});
+  f.scale = std::min({kMostGrowth, (r.x1 - r.x0) / bw, (r.y1 - r.y0) / bh});
   // A side the box fills to the pixel takes the rectangle's middle (no clamp with its ends
   // crossed by a rounding).
   auto place = [](float c, float lo, float hi) {
     return lo <= hi ? std::clamp(c, lo, hi) : (lo + hi) / 2;
   };
-  float hw = f.scale * bw / 2, hh = f.scale * bh / 2;
+  float hw = f.scale * bw / 2;
   f.x = place(cx, r.x0 + hw, r.x1 - hw);
-  f.y = place(cy, r.y0 + hh, r.y1 - hh);
+  f.y = (r.y0 + r.y1) / 2;
   f.move = std::hypot(f.x - cx, f.y - cy);
   return f;
 }
@@ -121,7 +126,7 @@ void keepClearOf(SceneList& list, const UiList& ui, float width, float height, f
   const float bw = std::max(box.x1 - box.x0, 1e-3f), bh = std::max(box.y1 - box.y0, 1e-3f);
   const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
   Fit f = fitInto(free, bw, bh, cx, cy);
-  if (f.scale >= 1 && f.move <= 0) return;
+  if (f.scale == 1 && f.move <= 0) return;
   // In device coordinates p' = n + s (p - c): a scale about the box's centre and a move, applied
   // after the divide (clip x += k w).
   const float s = f.scale;

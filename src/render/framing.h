@@ -15,7 +15,7 @@ struct FreeRect {
 // The part of a width x height frame the interface leaves free that holds the kept box (its
 // bounds in pixels) the largest: of the upright rectangles that no drawn item covers (a
 // rectangle over the whole frame, a shade, does not count), each `margin` pixels clear of the
-// items and the frame's edges, the one the box fits at the largest scale (at most 1), of
+// items and the frame's edges, the one the box fits at the largest scale (at most 1.25), of
 // those the one needing the shortest move. False when nothing is free.
 bool largestFreeFor(const UiList& ui, float width, float height, float margin, FreeRect box,
                     FreeRect& out);
@@ -24,9 +24,10 @@ bool largestFreeFor(const UiList& ui, float width, float height, float margin, F
 // front of the eye.
 bool keptBounds(const SceneList& list, float width, float height, FreeRect& out);
 
-// When the list asks for it (SceneList::keepClearOfUi), moves and if need be shrinks the
+// When the list asks for it (SceneList::keepClearOfUi), moves and scales the
 // picture (in device coordinates, after the divide: the view is not turned) so that the kept
-// meshes lie in the largest free part of the frame the UI leaves. Drawing only.
+// meshes lie in the largest free part of the frame the UI leaves, in the middle of its height.
+// Drawing only.
 void keepClearOf(SceneList& list, const UiList& ui, float width, float height, float unit);
 
 // The frame's lists as the front end draws them on the play area `screen`: the active scene,

@@ -47,6 +47,13 @@ SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, V
   return o;
 }
 
+void keepShareOfHeight(SceneObject& row, float groupY) {
+  auto* r = row.get<eng::RectTransform>();
+  const Vec2 at = r->anchoredPosition();
+  r->anchorMin.y = r->anchorMax.y = 0.5f + groupY / 1280;
+  r->setAnchoredPosition({at.x, at.y - groupY});
+}
+
 SceneObject& fill(eng::Scene& s, SceneObject* parent, const std::string& name) {
   SceneObject& o = s.create(name, parent);
   auto& r = o.add<eng::RectTransform>();

@@ -30,6 +30,11 @@ SceneObject& rect(eng::Scene& s, SceneObject* parent, const std::string& name, V
                   Vec2 pos, Vec2 size);
 // A rectangle stretched over its whole parent.
 SceneObject& fill(eng::Scene& s, SceneObject* parent, const std::string& name);
+// The one rule of a panel's height: on a canvas taller than the 1280-unit reference, the rows of
+// a group centred groupY units above the middle keep the group's share of the height (anchored
+// at that fraction of it), so the extra height is shared between the groups and the edges
+// instead of opening one band. At the reference nothing moves.
+void keepShareOfHeight(SceneObject& row, float groupY);
 eng::Image& image(SceneObject& o, const eng::Sprite* sprite, Color color = pal::kWhite);
 eng::Text& text(SceneObject& o, const std::string& text, float size, Color color = pal::kWhite,
                 bool bold = true);

@@ -232,6 +232,9 @@ StartPanel buildStartPanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& startLevel = rect(s, &start, "StartLevelText", {0.5f, 0.5f}, {0, 190}, {300, 70});
   image(startLevel, sprite("rounded"), pal::kLevelPlate);
   text(startLevel, "LEVEL 1", 40, pal::kTextLight);
+  keepShareOfHeight(title, kStartTitleGroupY);
+  keepShareOfHeight(startLevel, kStartTitleGroupY);
+  keepShareOfHeight(startButton, kStartStackY);
   return p;
 }
 
@@ -240,6 +243,7 @@ StartPanel buildStartPanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
 SceneObject& buildMenu(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& menu = rect(s, &canvas, "Menu", {0.5f, 0.5f}, {0, kWeaponsY}, {240, 80});
   menu.setTag("menu");
+  keepShareOfHeight(menu, kStartStackY);
   button(s, &menu, "WeaponRoomButton", {0.5f, 0.5f}, {0, 0}, {240, 80}, "WEAPONS",
          pal::kButtonSecondary)
       .get<eng::Button>()
@@ -254,15 +258,17 @@ SceneObject& buildLosePanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   SceneObject& loseShade = fill(s, &lose, "LoseShade");
   image(loseShade, sprite("rect"), pal::kPanelDim);
   // It frames the title and the level, above the fallen hero, who stays in sight.
-  image(rect(s, &loseShade, "LoseCard", {0.5f, 0.5f}, {0, 215}, {600, 290}), sprite("rounded"),
-        pal::kCard)
-      .raycastTarget = false;
-  panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120}, "DEFEATED", 84,
-            pal::kDangerText);
-  button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, -200}, {380, 110}, "RETRY", pal::kButtonRetry)
-      .get<eng::Button>()
-      ->addListener([&ui] { ui.RetryLevel(); });
-  panelText(s, lose, "LoseLevelText", {0.5f, 0.5f}, {0, 150}, {400, 70}, "Level 1", 44);
+  SceneObject& card = rect(s, &loseShade, "LoseCard", {0.5f, 0.5f}, {0, 215}, {600, 290});
+  image(card, sprite("rounded"), pal::kCard).raycastTarget = false;
+  SceneObject& title = panelText(s, lose, "LoseTitle", {0.5f, 0.5f}, {0, 260}, {600, 120},
+                                 "DEFEATED", 84, pal::kDangerText);
+  SceneObject& retry = button(s, &lose, "RetryButton", {0.5f, 0.5f}, {0, kRetryY}, {380, 110},
+                              "RETRY", pal::kButtonRetry);
+  retry.get<eng::Button>()->addListener([&ui] { ui.RetryLevel(); });
+  SceneObject& level =
+      panelText(s, lose, "LoseLevelText", {0.5f, 0.5f}, {0, 150}, {400, 70}, "Level 1", 44);
+  for (SceneObject* row : {&card, &title, &level}) keepShareOfHeight(*row, kLoseCardGroupY);
+  keepShareOfHeight(retry, kLoseRetryGroupY);
   lose.setActive(false);
   return lose;
 }
@@ -318,6 +324,12 @@ SceneObject& buildWinPanel(eng::Scene& s, SceneObject& canvas, UIHandler& ui) {
   unlockFill.setFillAmount(0);
   ui.Weapon = &unlock;
   panelText(s, win, "WinLevelText", {0.5f, 0.5f}, {0, 305}, {400, 70}, "LEVEL 1", 44);
+  // The title, the level and the results go up with the top of a taller screen, the buttons
+  // and the unlock line down with its foot; the hero takes the room between.
+  for (eng::Transform* t : win.transform().children())
+    if (auto* r = t->object().get<eng::RectTransform>(); r && r->anchorMin == r->anchorMax)
+      keepShareOfHeight(t->object(),
+                        r->anchoredPosition().y > 0 ? kWinTitleGroupY : kWinButtonsGroupY);
   win.setActive(false);
   return win;
 }

@@ -21,6 +21,14 @@ inline constexpr float kStampY = -228;
 inline constexpr float kShieldLineY = -510;
 // The start panel's stack above the banner: the start button, the row of mode buttons, WEAPONS.
 inline constexpr float kStartButtonY = -270, kModeRowY = -383, kWeaponsY = -488;
+// The groups of rows that keep their share of a taller canvas's height (keepShareOfHeight): the
+// start panel's title and level, and its stack of buttons.
+inline constexpr float kStartTitleGroupY = 260, kStartStackY = -371;
+// The lose panel: its card (the title and the level), and RETRY with the plate of lines under it.
+inline constexpr float kRetryY = -240, kLoseRecordsY = -408;
+inline constexpr float kLoseCardGroupY = 420, kLoseRetryGroupY = -420;
+// The win panel: its title, level and results, and its buttons with the unlock line.
+inline constexpr float kWinTitleGroupY = 420, kWinButtonsGroupY = -420;
 // The bar's headline (ATTACK!, DEFEND!), a child of every bar before its needle, and the shield
 // mark's x beside DEFEND! (the bar's units, at the headline's height).
 inline constexpr int kBarHeadlineChild = 6;

@@ -15,6 +15,7 @@ SceneObject& buildModeRow(eng::Scene& s, SceneObject& startPanel) {
   SceneObject& row =
       rect(s, &startPanel, kModeRow, {0.5f, 0.5f}, {0, kModeRowY}, {kRowWidth, kButtonHeight});
   row.setTag("menu");
+  keepShareOfHeight(row, kStartStackY);
   return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include "level/records.h"
 #include "level/records_screen.h"
+#include "scenes/gameplay_ui.h"
 #include "scenes/mode_row.h"
 
 namespace scenes {
@@ -27,7 +28,9 @@ eng::Image& fillBar(eng::Scene& s, SceneObject& parent, const std::string& name,
 void loseLines(eng::Scene& s, SceneObject& canvas, records::RecordLines& wired) {
   // Under the retry button, so the fallen hero above it stays in sight: a plate of its own,
   // so the lines read over the ground.
-  SceneObject& lines = rect(s, &canvas, "LoseRecords", {0.5f, 0.5f}, {0, -368}, {640, 180});
+  SceneObject& lines =
+      rect(s, &canvas, "LoseRecords", {0.5f, 0.5f}, {0, kLoseRecordsY}, {640, 180});
+  keepShareOfHeight(lines, kLoseRetryGroupY);
   image(lines, sprite("rounded"), pal::kPlate).raycastTarget = false;
   wired.lose = &lines;
   wired.reason = &line(s, lines, "LoseReasonText", {0, 60}, {620, 46}, "Missed the defence", 34,

@@ -1,7 +1,9 @@
 // Every screen of a run at the phone sizes the game meets (and a landscape desktop window, whose
 // play area is the portrait middle): the frame as the front end lists it, the UI laid out with
 // the real font and the hero's meshes as the camera projects them. The hero is wholly in the
-// picture, and behind a panel wholly in the part no card, button or text covers.
+// picture, and behind a panel wholly in the part no card, button or text covers; and on a panel,
+// between the top row and the ad strip, no band of more than 12% of the height is left empty
+// (the hero framed in a band fills it: the space went to the scene).
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -23,6 +25,7 @@ struct Screen {
   std::string script;
   int lvlCounter;     // the level cycle's place before the boot (3: a shop level)
   bool behindAPanel;  // the hero must stay clear of the interface
+  bool panel;         // a panel's layout: no empty band
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -32,17 +35,17 @@ const std::string kWin =
     "wait-for active WinPanel 5\nwait 1";
 
 const Screen kScreens[] = {
-    {"start", "wait 0.5", 0, false},
-    {"duel", "click StartButton\nwait-for attack-bar 15\nwait 0.3", 0, false},
+    {"start", "wait 0.5", 0, false, true},
+    {"duel", "click StartButton\nwait-for attack-bar 15\nwait 0.3", 0, false, false},
     {"shop",
      "store set Coin 600\nclick StartButton\nwait-for attack-bar 15\ntap right\n"
      "wait-for running 10\nwait-for stopped 30\nwait 2.6",
-     3, true},
-    {"win", kWin, 0, true},
+     3, true, true},
+    {"win", kWin, 0, true, true},
     {"lose",
      "click StartButton\nwait-for attack-bar 15\ntap wrong\nwait-for defence-bar 5\ntap wrong\n"
      "wait-for active LosePanel 5\nwait 1",
-     0, true},
+     0, true, true},
 };
 
 class PhoneLayout : public ::testing::TestWithParam<Screen> {
@@ -135,6 +138,35 @@ TEST_P(PhoneLayout, TheHeroIsWhollyInThePictureAndClearOfEveryPanel) {
     for (const FreeRect& r : fr.items)
       EXPECT_FALSE(overlap(r, hero))
           << "the hero (" << spans(hero) << ") is under an item at " << spans(r);
+  }
+}
+
+TEST_P(PhoneLayout, NoBandBetweenTheTopRowAndTheStripIsLeftEmpty) {
+  const Screen& screen = GetParam();
+  if (!screen.panel) GTEST_SKIP() << "the duel's picture is the scene itself";
+  testing_support::GameFixture f;
+  f.store.setInt("lvl_counter", screen.lvlCounter);
+  f.boot();
+  ASSERT_TRUE(f.run(screen.script));
+  for (auto [w, h] : kSizes) {
+    SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+    Frame fr = frameAt(f, measure, w, h);
+    std::vector<FreeRect> items = fr.items;
+    items.push_back(fr.hero);
+    std::sort(items.begin(), items.end(),
+              [](const FreeRect& a, const FreeRect& b) { return a.y1 > b.y1; });
+    // Down from the row's foot: the lowest point reached by what lies above, and the widest
+    // band met with nothing in it.
+    float reached = fr.rowFoot, widest = 0, at = reached;
+    for (const FreeRect& r : items) {
+      if (r.y0 >= reached || r.y1 <= fr.floor) continue;
+      if (reached - r.y1 > widest) widest = reached - r.y1, at = reached;
+      reached = std::min(reached, std::max(r.y0, fr.floor));
+    }
+    if (reached - fr.floor > widest) widest = reached - fr.floor, at = reached;
+    EXPECT_LE(widest, 0.12f * fr.height)
+        << "an empty band of " << widest << " px (" << widest / fr.height * 100
+        << "% of the height) from " << fr.height - at << " px down";
   }
 }
 

@@ -47,9 +47,9 @@ TEST_F(RecordsScreens, TheScreenThePanelsLinesAndTheMarkAreDrawn) {
 
   Shot lose(file("lose.png"));
   ASSERT_EQ(lose.error, "");
-  EXPECT_GT(near(lose, kDanger, 0, -317, 620, 42), 400) << "Missed the defence";
-  EXPECT_GT(near(lose, kWhite, 0, -359, 620, 42), 400) << "the shield's line";
-  EXPECT_GT(near(lose, kWhite, 0, -401, 620, 42), 300) << "the attempt line";
+  EXPECT_GT(near(lose, kDanger, 0, -357, 620, 42), 400) << "Missed the defence";
+  EXPECT_GT(near(lose, kWhite, 0, -399, 620, 42), 400) << "the shield's line";
+  EXPECT_GT(near(lose, kWhite, 0, -441, 620, 42), 300) << "the attempt line";
 
   // Four gold hits in a row on the next level pass the best of 3: marked on the win panel.
   ASSERT_EQ(play("setup store fresh\nsetup record streak.best 3\n"

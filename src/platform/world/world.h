@@ -27,9 +27,9 @@ class Camera : public Component {
   // Drawing only (the front end reads these; the camera's transform and its tweens are left
   // alone). drawOffset moves the eye in world space, for a kick on impact. keepInView names an
   // object whose meshes the picture keeps inside the frame, by shifting the projection (a lens
-  // shift), with keepInViewMargin of the half-frame left free at the edges. With
-  // keepClearOfUi it is framed, moved and at most made smaller, in the largest part of the frame
-  // no drawn interface element covers (a full-screen shade does not count), while a panel is up.
+  // shift), with keepInViewMargin of the half-frame left free at the edges. With keepClearOfUi
+  // (while a panel is up) it is framed in the largest part of the frame no drawn interface
+  // element covers (a full-screen shade does not count): the picture moved and scaled to it.
   Vec3 drawOffset{0, 0, 0};
   SceneObject* keepInView = nullptr;
   float keepInViewMargin = 0.08f;
