@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <system_error>
 
@@ -31,9 +32,14 @@ struct Audio::Parts {
   // The music is made on a worker beside the window's start-up, and handed to the mixer when
   // done; until then the level is heard without it.
   std::future<std::vector<MusicLoop>> making;
+  // A page has no threads, and every long task there is a wait for the player: the sounds are
+  // made a few pieces each frame instead, from the first frame on; the device opens once the
+  // effects are all made, and the music is handed over when it is.
+  std::unique_ptr<SoundMaker> maker;
   std::vector<MusicLoop> music;
   std::unique_ptr<Mixer> mixer;
   SDL_AudioDeviceID device = 0;
+  bool subsystem = false;  // SDL's audio is started (and is to be shut down)
   bool paused = true;
   eng::CueHub* hub = nullptr;
   int subscription = 0;
@@ -48,10 +54,8 @@ Audio::~Audio() {
   if (p.hub && eng::Runtime::exists() && &eng::Runtime::current().cues == p.hub)
     p.hub->unsubscribe(p.subscription);
   if (p.making.valid()) p.making.wait();
-  if (p.device) {
-    SDL_CloseAudioDevice(p.device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (p.device) SDL_CloseAudioDevice(p.device);
+  if (p.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::unique_ptr<Audio> Audio::open(std::string& notice) {
@@ -62,9 +66,27 @@ std::unique_ptr<Audio> Audio::open(std::string& notice) {
     notice = std::string("no sound (") + SDL_GetError() + "); playing on silently";
     return a;
   }
+  p.subsystem = true;
+#if defined(__EMSCRIPTEN__)
+  p.maker = std::make_unique<SoundMaker>(kRate, true, true);
+#else
+  p.bank = makeSounds(kRate, false);
+  if (!a->openDevice(notice)) return a;
+  try {
+    p.making = std::async(std::launch::async, [] { return makeMusic(kRate); });
+  } catch (const std::system_error&) {
+    // No thread to be had: made here, a moment longer at start-up.
+    p.music = makeMusic(kRate);
+    p.mixer->setLoops(&p.music);
+  }
+#endif
+  return a;
+}
+
+bool Audio::openDevice(std::string& notice) {
+  Parts& p = *parts_;
   // The sounds and the mixer are made before the device opens, so the callback never sees a
   // half-built one. SDL converts to the device's own rate and format if they differ.
-  p.bank = makeSounds(kRate, false);
   p.mixer = std::make_unique<Mixer>(p.bank);
   SDL_AudioSpec want{};
   want.freq = kRate;
@@ -74,34 +96,50 @@ std::unique_ptr<Audio> Audio::open(std::string& notice) {
   want.callback = feed;
   want.userdata = p.mixer.get();
   p.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (!p.device) {
-    notice = std::string("no sound (") + SDL_GetError() + "); playing on silently";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    // Nothing will play them: their memory goes back now.
-    p.mixer.reset();
-    p.bank = {};
-    return a;
+  if (p.device) return true;
+  notice = std::string("no sound (") + SDL_GetError() + "); playing on silently";
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  p.subsystem = false;
+  // Nothing will play them: their memory goes back now.
+  p.mixer.reset();
+  p.bank = {};
+  return false;
+}
+
+void Audio::makeSome() {
+  Parts& p = *parts_;
+  // A few milliseconds of a frame: the effects within a second of the first frame on a slow
+  // phone, the music a few seconds later.
+  constexpr auto kBudget = std::chrono::milliseconds(3);
+  const auto until = std::chrono::steady_clock::now() + kBudget;
+  while (std::chrono::steady_clock::now() < until && p.maker->step()) {
+    if (!p.device && p.maker->effectsMade()) break;
   }
-  try {
-#if defined(__EMSCRIPTEN__)
-    // A page has no threads (starting one there brings the page down rather than throwing):
-    // the loops are made at the first update instead.
-    p.making = std::async(std::launch::deferred, [] { return makeMusic(kRate); });
-#else
-    p.making = std::async(std::launch::async, [] { return makeMusic(kRate); });
-#endif
-  } catch (const std::system_error&) {
-    // No threads (a browser build without them): made here, a moment longer at start-up.
-    p.music = makeMusic(kRate);
+  if (!p.device && p.maker->effectsMade()) {
+    SoundBank made = p.maker->take();
+    p.bank.rate = made.rate;
+    p.bank.effects = std::move(made.effects);
+    std::string notice;
+    if (!openDevice(notice)) {
+      std::fprintf(stderr, "relic-skirmish: %s\n", notice.c_str());
+      p.maker.reset();
+      return;
+    }
+    p.maker = std::make_unique<SoundMaker>(kRate, false, true);
+    return;
+  }
+  if (p.maker->done()) {
+    p.music = p.maker->take().music;
     p.mixer->setLoops(&p.music);
+    p.maker.reset();
   }
-  return a;
 }
 
 bool Audio::working() const { return parts_->device != 0; }
 
 void Audio::update(eng::Engine& engine, bool paused) {
   Parts& p = *parts_;
+  if (p.maker) makeSome();
   if (!p.device) return;
   eng::CueHub& hub = engine.runtime.cues;
   if (p.hub != &hub) {
@@ -112,7 +150,6 @@ void Audio::update(eng::Engine& engine, bool paused) {
     });
   }
   p.mixer->setMuted(hub.muted());
-  // Ready, or deferred (a page's loops, made now).
   if (p.making.valid() &&
       p.making.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
     p.music = p.making.get();

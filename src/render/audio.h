@@ -1,8 +1,9 @@
 #pragma once
 // The game's sound: SDL's own audio device fed by a callback from the fixed-voice mixer, the
-// sounds synthesised at start-up. It listens to the engine's cues and plays the matching
-// sound; it reads the engine's mute flag and follows the window's pause. It never changes game
-// state. Without an audio device the game plays on silently after one line of notice.
+// sounds synthesised at start-up (in a page: over the first frames). It listens to the engine's
+// cues and plays the matching sound; it reads the engine's mute flag and follows the window's
+// pause. It never changes game state. Without an audio device the game plays on silently after one
+// line of notice.
 #include <memory>
 #include <string>
 
@@ -12,8 +13,8 @@ namespace render {
 
 class Audio {
  public:
-  // Opens the default device. Never fails: with no device the object stays silent and says
-  // why in `notice` (empty when sound works).
+  // Opens the default device (in a page: once the sounds are made). Never fails: with no device the
+  // object stays silent and says why in `notice` (empty when sound works).
   static std::unique_ptr<Audio> open(std::string& notice);
   ~Audio();
   Audio(const Audio&) = delete;
@@ -28,6 +29,10 @@ class Audio {
  private:
   struct Parts;
   Audio();
+  // The mixer on the bank's effects, and the device it feeds; false (and why) without one.
+  bool openDevice(std::string& notice);
+  // A page's few milliseconds of sound making, once a frame until all is made.
+  void makeSome();
   std::unique_ptr<Parts> parts_;
 };
 

@@ -297,9 +297,17 @@ std::vector<float> make(eng::Cue cue, int rate) {
   return {};
 }
 
+// A note of a music loop: a steady tone from `start` (seconds), as Builder::tone takes it.
+struct Note {
+  float start, freq, amp, attack, decay;
+};
+
 // A quiet loop of eight bars: a soft pad on the chord and a plucked figure over it. Day is in
-// a major key, dusk in a minor one and slower.
-std::vector<float> makeLoop(int rate, bool dusk) {
+// a major key, dusk in a minor one and slower. Its length in seconds, and its notes in the
+// order they are summed (the order keeps the samples the same however the work is split).
+float loopSeconds(bool dusk) { return 8 * 4 * (60.0f / (dusk ? 76.0f : 92.0f)); }
+
+std::vector<Note> loopNotes(bool dusk) {
   const float bpm = dusk ? 76 : 92;
   const float beat = 60.0f / bpm;
   const int bars = 8;
@@ -308,44 +316,84 @@ std::vector<float> makeLoop(int rate, bool dusk) {
   const float duskRoots[bars] = {50, 46, 53, 48, 50, 46, 45, 45};
   const float* roots = dusk ? duskRoots : dayRoots;
   const float third = dusk ? 3 : 4;
-  Builder b(rate, bars * 4 * beat);
+  std::vector<Note> notes;
   for (int bar = 0; bar < bars; ++bar) {
     float t0 = static_cast<float>(bar) * 4 * beat;
     float r = roots[bar];
     // In the major key the sixth bar's chord is minor, for a little colour.
     float th = (!dusk && bar % 4 == 0) ? 3 : third;
     for (float n : {r - 12, r, r + th, r + 7})
-      b.tone(t0, midi(n), midi(n), 0.25f, 0.6f * beat, 1.2f * beat);
+      notes.push_back({t0, midi(n), 0.25f, 0.6f * beat, 1.2f * beat});
     const float figure[] = {0, 7, 12, th + 12, 7, 12, 0, th};
     for (int k = 0; k < 8; ++k)
-      b.tone(t0 + static_cast<float>(k) * beat / 2, midi(r + 12 + figure[k]),
-             midi(r + 12 + figure[k]), 0.35f, 0.004f, 0.18f * beat);
+      notes.push_back({t0 + static_cast<float>(k) * beat / 2, midi(r + 12 + figure[k]), 0.35f,
+                       0.004f, 0.18f * beat});
   }
-  // The loop joins end to start: the tail that runs past the end is not kept, and the pad's
-  // last swell fades within its bar.
-  return b.finish(0.5f);
+  return notes;
+}
+
+// The loop joins end to start: the tail that runs past the end is not kept, and the pad's last
+// swell fades within its bar. Kept in 16 bits.
+MusicLoop finishLoop(Builder& b) {
+  std::vector<float> loop = b.finish(0.5f);
+  MusicLoop pcm(loop.size());
+  for (size_t i = 0; i < loop.size(); ++i)
+    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(loop[i], -1.0f, 1.0f) * 32767.0f));
+  return pcm;
 }
 
 }  // namespace
 
+struct SoundMaker::Loop {
+  Builder builder;
+  std::vector<Note> notes;
+  size_t next = 0;
+};
+
+SoundMaker::SoundMaker(int rate, bool effects, bool music)
+    : rate_(rate), nextEffect_(effects ? 0 : static_cast<int>(eng::Cue::Count)), music_(music) {
+  bank_.rate = rate;
+}
+
+SoundMaker::~SoundMaker() = default;
+
+bool SoundMaker::effectsMade() const { return nextEffect_ >= static_cast<int>(eng::Cue::Count); }
+
+bool SoundMaker::done() const { return effectsMade() && (!music_ || bank_.music.size() == 2); }
+
+bool SoundMaker::step() {
+  if (!effectsMade()) {
+    bank_.effects.push_back(make(static_cast<eng::Cue>(nextEffect_++), rate_));
+    return !done();
+  }
+  if (done()) return false;
+  if (!loop_) {
+    const bool dusk = bank_.music.size() == 1;
+    loop_ = std::make_unique<Loop>(Loop{Builder(rate_, loopSeconds(dusk)), loopNotes(dusk)});
+    return true;
+  }
+  if (loop_->next < loop_->notes.size()) {
+    const Note& n = loop_->notes[loop_->next++];
+    loop_->builder.tone(n.start, n.freq, n.freq, n.amp, n.attack, n.decay);
+    return true;
+  }
+  bank_.music.push_back(finishLoop(loop_->builder));
+  loop_.reset();
+  return !done();
+}
+
 SoundBank makeSounds(int rate, bool withMusic) {
-  SoundBank bank;
-  bank.rate = rate;
-  for (int i = 0; i < static_cast<int>(eng::Cue::Count); ++i)
-    bank.effects.push_back(make(static_cast<eng::Cue>(i), rate));
-  if (withMusic) bank.music = makeMusic(rate);
-  return bank;
+  SoundMaker maker(rate, true, withMusic);
+  while (maker.step()) {
+  }
+  return maker.take();
 }
 
 std::vector<MusicLoop> makeMusic(int rate) {
-  std::vector<MusicLoop> loops;
-  for (bool dusk : {false, true}) {
-    std::vector<float> loop = makeLoop(rate, dusk);
-    MusicLoop& pcm = loops.emplace_back(loop.size());
-    for (size_t i = 0; i < loop.size(); ++i)
-      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(loop[i], -1.0f, 1.0f) * 32767.0f));
+  SoundMaker maker(rate, false, true);
+  while (maker.step()) {
   }
-  return loops;
+  return maker.take().music;
 }
 
 }  // namespace render

@@ -2,6 +2,7 @@
 // The game's sounds, made from code at start-up: oscillators, noise, envelopes and a few simple
 // filters, rendered into mono buffers at the device's rate. No recording ships with the game.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/cue.h"
@@ -20,6 +21,29 @@ struct SoundBank {
   std::vector<std::vector<float>> effects;
   // Quiet loops, one per environment group (day, dusk); each joins end to start.
   std::vector<MusicLoop> music;
+};
+
+// Makes the bank a piece at a time (an effect, or one note of a loop), for a thread that must
+// not be held for long: a page's, whose every task the player waits on. The pieces are those
+// makeSounds() makes, in its order, so the samples are the same.
+class SoundMaker {
+ public:
+  SoundMaker(int rate, bool effects, bool music);
+  ~SoundMaker();
+  // Makes the next piece; false once everything asked for is made.
+  bool step();
+  bool effectsMade() const;
+  bool done() const;
+  // What is made so far (the effects in cue order, then the loops); the maker is spent after.
+  SoundBank take() { return std::move(bank_); }
+
+ private:
+  struct Loop;
+  int rate_;
+  int nextEffect_;
+  bool music_;
+  SoundBank bank_;
+  std::unique_ptr<Loop> loop_;
 };
 
 // Renders every sound. Deterministic: the same rate gives the same samples.

@@ -47,6 +47,19 @@ TEST(Sounds, EveryCueHasAnAudibleEffectAndEachLoopIsMusic) {
   for (const auto& loop : bank().music) EXPECT_GT(loop.size(), 48000u * 10);
 }
 
+TEST(Sounds, MadeInSmallPiecesThePageWayTheBankIsTheSame) {
+  // A page takes the effects the moment they are all made, then the music a note at a time.
+  render::SoundMaker effects(48000, true, true);
+  while (!effects.effectsMade()) ASSERT_TRUE(effects.step());
+  EXPECT_EQ(effects.take().effects, bank().effects);
+  render::SoundMaker music(48000, false, true);
+  int pieces = 0;
+  while (music.step()) ++pieces;
+  EXPECT_TRUE(music.done());
+  EXPECT_GT(pieces, 2 * 8 * 12);  // every note of both loops a piece of its own
+  EXPECT_EQ(music.take().music, bank().music);
+}
+
 TEST(Mixer, TwoLoudCuesAtOnceStayInsideTheSampleRange) {
   // Two copies of every sound at full strength, all at once, on both sides: far beyond 1.0
   // summed, and the output still never leaves the range or turns non-finite.
