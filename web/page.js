@@ -549,16 +549,35 @@
     return JSON.parse(game.UTF8ToString(game._relic_take_frame_times()));
   };
 
-  // No WebGL 2: say so instead of a blank page, and call the downloads off. The check (a context
-  // made and dropped on a canvas of its own) runs while they go on, once the loading screen is
-  // on the screen: it and the program's start hold the main thread for a while, and the player
-  // sees the emblem and the bar meanwhile.
+  // No WebGL 2: say so instead of a blank page, and call the downloads off. The check asks the
+  // game's canvas for the context the program takes (getContext hands the program this same
+  // one), so no second context is made and dropped.
+  var GAME_CONTEXT = { alpha: false, depth: true, stencil: false, antialias: false };
   function hasWebGL2() {
-    var probe = document.createElement('canvas').getContext('webgl2');
-    if (!probe) return false;
-    var lose = probe.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return true;
+    return !!canvas.getContext('webgl2', GAME_CONTEXT);
+  }
+  // A page's first WebGL context starts the browser's graphics work, which holds the thread that
+  // asks for a few hundred milliseconds (far longer in a software renderer). A worker asks first
+  // where the browser lets one draw (OffscreenCanvas), so that the wait is not the page's and the
+  // check above is then quick. Its answer decides nothing: the canvas's is the one that counts.
+  function warmGraphics() {
+    return new Promise(function (done) {
+      if (typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function') return done();
+      var source = 'try { new OffscreenCanvas(1, 1).getContext("webgl2"); } catch (e) {} postMessage(0);';
+      var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      var worker;
+      var finish = function () {
+        URL.revokeObjectURL(url);
+        if (worker) worker.terminate();
+        done();
+      };
+      try {
+        worker = new Worker(url);
+      } catch (e) {
+        return finish();
+      }
+      worker.onmessage = worker.onerror = finish;
+    });
   }
 
   // ?render-scale=auto|S chooses the 3D scene's drawing scale as --render-scale does (the game
@@ -607,8 +626,7 @@
     }).catch(loadFailed);
   }
   var emblem = loadingScreen.querySelector('img');
-  (emblem.decode ? emblem.decode() : Promise.resolve())
-    .catch(function () {})
+  Promise.all([warmGraphics(), (emblem.decode ? emblem.decode() : Promise.resolve()).catch(function () {})])
     .then(function () {
       requestAnimationFrame(function () { setTimeout(startProgram, 0); });
     });
