@@ -69,26 +69,55 @@ Frontend::Frontend(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 Frontend::~Frontend() = default;
 
 std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::string& error) {
+  auto f = openWindow(config, error);
+  if (!f) return nullptr;
+  while (f->openPart(error)) {
+  }
+  if (!error.empty()) return nullptr;
+  return f;
+}
+
+std::unique_ptr<Frontend> Frontend::openWindow(const FrontendConfig& config, std::string& error) {
   auto parts = std::make_unique<Parts>();
   WindowConfig wc;
   wc.fullscreen = config.fullscreen;
   wc.vsync = config.vsync;
   parts->window = Window::open(wc, error);
   if (!parts->window) return nullptr;
-  std::string notice;
-  parts->audio = Audio::open(notice);
-  if (!notice.empty()) std::fprintf(stderr, "relic-skirmish: %s\n", notice.c_str());
   std::unique_ptr<Frontend> f(new Frontend(std::move(parts)));
   f->config_ = config;
-  Parts& p = *f->parts_;
-  p.text = TextCache::open(FontPaths{}, error);
-  if (!p.text) return nullptr;
-  if (!p.scene.init(error) || !p.ui.init(error) || !p.sceneTarget.init(error)) return nullptr;
-  TextCache* cache = p.text.get();
-  p.measure = [cache](const std::string& s, int px, bool bold, int& w, int& h) {
-    cache->measure(s, px, bold, w, h);
-  };
   return f;
+}
+
+bool Frontend::openPart(std::string& error) {
+  Parts& p = *parts_;
+  error.clear();
+  switch (partsOpen_++) {
+    case 0: {
+      std::string notice;
+      p.audio = Audio::open(notice);
+      if (!notice.empty()) std::fprintf(stderr, "relic-skirmish: %s\n", notice.c_str());
+      return true;
+    }
+    case 1: {
+      p.text = TextCache::open(FontPaths{}, error);
+      if (!p.text) return false;
+      TextCache* cache = p.text.get();
+      p.measure = [cache](const std::string& s, int px, bool bold, int& w, int& h) {
+        cache->measure(s, px, bold, w, h);
+      };
+      return true;
+    }
+    case 2:
+      return p.scene.init(error);
+    case 3:
+      return p.ui.init(error);
+    case 4:
+      p.sceneTarget.init(error);  // the last part: false either way, `error` says which
+      return false;
+    default:
+      return false;
+  }
 }
 
 int Frontend::width() const { return parts_->window->drawableWidth(); }

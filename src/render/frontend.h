@@ -31,6 +31,12 @@ class Frontend {
   // Opens the window, the GL context, the fonts and the renderers; null with a one-line
   // reason (no display, no OpenGL 3.3, a missing font).
   static std::unique_ptr<Frontend> open(const FrontendConfig& config, std::string& error);
+  // The same a part at a time, for a host whose every task the player waits on (a page): the
+  // window and its context here, then one more part (sound, fonts, each renderer) per call of
+  // openPart(), which is false once all are open or one failed (then with the reason in
+  // `error`, and the frontend is not to be used).
+  static std::unique_ptr<Frontend> openWindow(const FrontendConfig& config, std::string& error);
+  bool openPart(std::string& error);
   ~Frontend();
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
@@ -83,6 +89,7 @@ class Frontend {
   void padButton(eng::Engine& engine, int button, double timestamp);
 
   std::unique_ptr<Parts> parts_;
+  int partsOpen_ = 0;
   FrontendConfig config_;
   bool closeRequested_ = false;
   Pause pause_;
