@@ -137,6 +137,15 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
   j["store"] = store;
   j["duelFrames"] = s.duelFrameMs.size();
   j["ad"] = s.engine && s.engine->ads.showing() != nullptr;
+  // Where the last frame drew the hero: [left, top, right, bottom] in the viewport's pixels from
+  // its top left, wholly inside the picture, and clear of every card, button and text.
+  if (s.frontend && s.frontend->hero().drawn && s.engine) {
+    const render::HeroView& h = s.frontend->hero();
+    const auto top = static_cast<float>(s.engine->runtime.screen.height);
+    j["hero"] = {{"box", {h.box.x0, top - h.box.y1, h.box.x1, top - h.box.y0}},
+                 {"inFrame", h.inFrame},
+                 {"clear", h.clear}};
+  }
   s.text = j.dump();
   return s.text.c_str();
 }

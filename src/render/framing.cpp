@@ -39,6 +39,15 @@ Fit fitInto(const FreeRect& r, float bw, float bh, float cx, float cy) {
   return f;
 }
 
+FreeRect boundsOf(const UiItem& item) {
+  FreeRect c{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const eng::Vec2& p : item.corner) {
+    c.x0 = std::min(c.x0, p.x), c.x1 = std::max(c.x1, p.x);
+    c.y0 = std::min(c.y0, p.y), c.y1 = std::max(c.y1, p.y);
+  }
+  return c;
+}
+
 }  // namespace
 
 bool largestFreeFor(const UiList& ui, float width, float height, float margin, FreeRect box,
@@ -50,11 +59,7 @@ bool largestFreeFor(const UiList& ui, float width, float height, float margin, F
   static thread_local std::vector<Span> spans;
   covers.clear();
   for (const UiItem& item : ui.items) {
-    FreeRect c{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const eng::Vec2& p : item.corner) {
-      c.x0 = std::min(c.x0, p.x), c.x1 = std::max(c.x1, p.x);
-      c.y0 = std::min(c.y0, p.y), c.y1 = std::max(c.y1, p.y);
-    }
+    FreeRect c = boundsOf(item);
     // A shade over the whole frame leaves the picture seen through it.
     if (c.x0 <= 0 && c.y0 <= 0 && c.x1 >= width && c.y1 >= height) continue;
     c = {c.x0 - margin, c.y0 - margin, c.x1 + margin, c.y1 + margin};
@@ -134,6 +139,21 @@ void keepClearOf(SceneList& list, const UiList& ui, float width, float height, f
   eng::Vec3 k(ndc(f.x, width) - s * ndc(cx, width), ndc(f.y, height) - s * ndc(cy, height), 0);
   list.projection = glm::translate(eng::Mat4(1), k) * glm::scale(eng::Mat4(1), eng::Vec3(s, s, 1)) *
                     list.projection;
+}
+
+HeroView heroView(const SceneList& scene, const UiList& ui, float width, float height) {
+  HeroView v;
+  if (!scene.hasCamera || !keptBounds(scene, width, height, v.box)) return v;
+  v.drawn = true;
+  const FreeRect& b = v.box;
+  v.inFrame = b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width && b.y1 <= height;
+  v.clear = true;
+  for (const UiItem& item : ui.items) {
+    FreeRect c = boundsOf(item);
+    if (c.x0 <= 0 && c.y0 <= 0 && c.x1 >= width && c.y1 >= height) continue;
+    if (c.x0 < b.x1 && b.x0 < c.x1 && c.y0 < b.y1 && b.y0 < c.y1) v.clear = false;
+  }
+  return v;
 }
 
 void collectFrame(eng::Engine& engine, const eng::Screen& screen, const MeasureText& measure,

@@ -30,6 +30,14 @@ bool keptBounds(const SceneList& list, float width, float height, FreeRect& out)
 // Drawing only.
 void keepClearOf(SceneList& list, const UiList& ui, float width, float height, float unit);
 
+// Where the hero was drawn: his meshes' bounds in pixels (origin bottom left), whether they lie
+// wholly inside the frame, and whether no drawn item (a full-screen shade aside) covers them.
+struct HeroView {
+  bool drawn = false, inFrame = false, clear = false;
+  FreeRect box;
+};
+HeroView heroView(const SceneList& scene, const UiList& ui, float width, float height);
+
 // The frame's lists as the front end draws them on the play area `screen`: the active scene,
 // the interface over it, the ad service's strip and screens, and the hero framed clear of them.
 void collectFrame(eng::Engine& engine, const eng::Screen& screen, const MeasureText& measure,

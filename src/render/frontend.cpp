@@ -306,6 +306,8 @@ void Frontend::draw(eng::Engine& engine) {
     }
   }
   collectFrame(engine, screen, p.measure, p.ads, p.sceneList, p.uiList);
+  hero_ =
+      heroView(p.sceneList, p.uiList, static_cast<float>(v.width), static_cast<float>(v.height));
   if (!notice_.empty() && wallClock() < noticeUntil_) {
     const float unit = unitFor(v.width, v.height);
     const float W = static_cast<float>(v.width), H = static_cast<float>(v.height);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "render/framing.h"
 #include "render/pause.h"
 
 namespace render {
@@ -79,6 +80,8 @@ class Frontend {
   void frameTimed(double ms, bool needleSweeping);
   int width() const;
   int height() const;
+  // Where the last frame drew the hero, in the play area's pixels (origin bottom left).
+  const HeroView& hero() const { return hero_; }
 
  private:
   struct Parts;
@@ -91,6 +94,7 @@ class Frontend {
   std::unique_ptr<Parts> parts_;
   int partsOpen_ = 0;
   FrontendConfig config_;
+  HeroView hero_;
   bool closeRequested_ = false;
   Pause pause_;
   std::string notice_;

@@ -37,6 +37,14 @@ async function winALevel(page, shots) {
   await until(page, 'the start panel', () => true);
   await page.waitForFunction(() => window.relicActive('StartButton'), { polling: 'raf', timeout: 20000 });
   if (shots) await shot(page, 'start.png');
+  // The hero wholly in the picture on the start panel, and behind the win panel clear of its
+  // cards, buttons and texts (where the last frame drew him).
+  const hero = async (where, clear) => {
+    const h = (await status(page)).hero;
+    assert.ok(h && h.inFrame, `${where}: the hero wholly in the picture (${JSON.stringify(h)})`);
+    if (clear) assert.ok(h.clear, `${where}: the hero clear of the panel (${JSON.stringify(h)})`);
+  };
+  await hero('the start panel', false);
   await tapObject(page, 'StartButton');
   await until(page, 'the level to run', (s) => s.running === true, 10);
   if (shots) {
@@ -47,6 +55,8 @@ async function winALevel(page, shots) {
   await playToWin(page);
   const won = await status(page);
   if (shots) await shot(page, 'win.png');
+  await until(page, 'the win panel drawn', () => true);
+  await hero('the win panel', true);
   return { before, won };
 }
 
