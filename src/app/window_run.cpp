@@ -20,6 +20,7 @@
 #include "app/session.h"
 #include "app/trace.h"
 #include "data/keys.h"
+#include "data/weapons.h"
 #include "render/frame_loop.h"
 #include "render/frontend.h"
 #include "render/main_loop.h"
@@ -143,6 +144,7 @@ std::vector<Stage> startStages(Run& run, bool scripted, bool timing, bool tail) 
   fc.playerInput = !scripted;
   fc.pauseOnFocusLoss = !scripted;
   fc.pauseWhenHidden = !scripted && render::page::inPage();
+  for (const data::WeaponRow& w : data::kWeaponRows) fc.icons.push_back(w.icon);
   auto fail = [&run](const std::string& error) {
     std::cerr << "relic-skirmish: " << error << '\n';
     run.status = 1;

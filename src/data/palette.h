@@ -168,6 +168,8 @@ inline constexpr Color kSteel{0.8f, 0.83f, 0.9f, 1}, kBright{0.9f, 0.95f, 1, 1},
     kPink{0.98f, 0.55f, 0.82f, 1}, kCyan{0.45f, 0.92f, 0.98f, 1}, kMoon{0.98f, 0.95f, 0.62f, 1},
     kLime{0.66f, 0.98f, 0.45f, 1};
 inline constexpr Color kOutline{0.16f, 0.12f, 0.1f, 1};
+// The grips and shafts: wood, and dark metal on the staves.
+inline constexpr Color kGripWood{0.55f, 0.36f, 0.2f, 1}, kGripStaff{0.3f, 0.26f, 0.34f, 1};
 }  // namespace icon
 
 // ---- Models and places ----

@@ -10,38 +10,195 @@
 #include <string_view>
 
 #include "data/palette.h"
+#include "data/weapon_looks.h"
 #include "platform/store/store.h"
 
 namespace data {
 
 // One row a weapon, in catalogue order: categories in order, numbers upward from 1. Everything
-// that differs from weapon to weapon and is not drawn from its category and number lives here;
-// the counts of the categories and of the catalogue are counted from these rows.
+// that differs from weapon to weapon lives here: the counts of the categories and of the
+// catalogue are counted from these rows, the weapon room's icons and the fighters' models are
+// made from them.
 struct WeaponRow {
   int category;         // index into kWeaponCategories
   int number;           // 1 to the category's count
   eng::Color iconHead;  // the icon's head; neighbours in a category never share one
+  eng::IconShape icon;  // the icon's shape (see looks::swordIcon and the others)
+  WeaponModel model;    // the model's parts
 };
 
 namespace detail {
 using namespace pal::icon;
+using namespace looks;
+constexpr float kHammerX = 0.56f, kAxeX = 0.5f;  // where those heads sit on their shafts
+// The trident's three tines, y apart.
+constexpr IconPart tine(int i) {
+  const float y = static_cast<float>(i) * 0.27f;
+  return triangle(0.48f, y - 0.05f, 0.48f, y + 0.05f, 0.94f, y);
+}
 }  // namespace detail
 
 inline constexpr WeaponRow kWeaponRows[] = {
-    {0, 1, detail::kSteel},  {0, 2, detail::kBright},  {0, 3, detail::kBronze},
-    {0, 4, detail::kBlue},   {0, 5, detail::kGold},    {0, 6, detail::kIron},
-    {0, 7, detail::kRed},    {0, 8, detail::kBright},  {0, 9, detail::kDark},
-    {0, 10, detail::kJade},  {0, 11, detail::kViolet},  //
-    {1, 1, detail::kWood},   {1, 2, detail::kIron},    {1, 3, detail::kSteel},
-    {1, 4, detail::kBlue},   {1, 5, detail::kRed},     {1, 6, detail::kDark},
-    {1, 7, detail::kGold},  //
-    {2, 1, detail::kIron},   {2, 2, detail::kSteel},   {2, 3, detail::kBronze},
-    {2, 4, detail::kDark},   {2, 5, detail::kRed},     {2, 6, detail::kBlue},
-    {2, 7, detail::kGold},  //
-    {3, 1, detail::kSteel},  {3, 2, detail::kBright},  {3, 3, detail::kGold},
-    {3, 4, detail::kBronze}, {3, 5, detail::kJade},    {3, 6, detail::kBlue},  //
-    {4, 1, detail::kViolet}, {4, 2, detail::kCyan},    {4, 3, detail::kPink},
-    {4, 4, detail::kMoon},   {4, 5, detail::kGold},    {4, 6, detail::kLime},
+    // Swords: the blade and the guard.
+    {0, 1, detail::kSteel,  // short sword
+     detail::swordIcon({detail::blade(detail::kGuard, 0.42f, 0.12f, 0.11f),
+                        detail::box(detail::kGuard, 0, 0.05f, 0.2f)}),
+     detail::sword(1)},
+    {0, 2, detail::kBright,  // long sword
+     detail::swordIcon({detail::blade(detail::kGuard, 0.98f, 0.075f, 0.06f),
+                        detail::box(detail::kGuard, 0, 0.05f, 0.24f)}),
+     detail::sword(2)},
+    {0, 3, detail::kBronze,  // broadsword
+     detail::swordIcon({detail::blade(detail::kGuard, 0.8f, 0.17f, 0.15f),
+                        detail::box(detail::kGuard, 0, 0.06f, 0.33f)}),
+     detail::sword(3)},
+    {0, 4, detail::kBlue,  // sabre with a hand guard
+     detail::swordIcon({detail::blade(detail::kGuard, 0.86f, 0.08f, 0.1f, 0, 0.3f),
+                        detail::box(detail::kGuard, 0, 0.04f, 0.16f),
+                        detail::roundFrame(-0.64f, 0, 0.24f, 0.16f, 0.12f, 0.03f)}),
+     detail::sword(4)},
+    {0, 5, detail::kGold,  // rapier: a thin blade and a cup
+     detail::swordIcon({detail::blade(detail::kGuard, 1.0f, 0.035f, 0.03f),
+                        detail::disc(detail::kGuard - 0.04f, 0, 0.16f),
+                        detail::box(detail::kGuard, 0, 0.03f, 0.3f)}),
+     detail::sword(5)},
+    {0, 6, detail::kIron,  // falchion: widening to a clipped point
+     detail::swordIcon({detail::blade(detail::kGuard, 0.78f, 0.07f, 0.22f, 0, 0.1f),
+                        detail::box(detail::kGuard, 0, 0.05f, 0.24f)}),
+     detail::sword(6)},
+    {0, 7, detail::kRed,  // flamberge: a waved blade
+     detail::swordIcon({detail::blade(detail::kGuard, 0.96f, 0.085f, 0.075f, 0, 0, 0.05f),
+                        detail::box(detail::kGuard, 0, 0.05f, 0.3f)}),
+     detail::sword(7)},
+    {0, 8, detail::kBright,  // curved single edge, round guard, long grip and no pommel
+     detail::swordIcon(
+         {detail::blade(-0.3f, 0.98f, 0.065f, 0.06f, 0, -0.2f), detail::disc(-0.3f, 0, 0.13f)},
+         {detail::bar(-0.92f, -0.3f, 0.05f)}),
+     detail::sword(8)},
+    {0, 9, detail::kDark,  // greatsword with a wide guard
+     detail::swordIcon({detail::blade(-0.34f, 0.9f, 0.2f, 0.16f),
+                        detail::roundBox(-0.34f, 0, 0.07f, 0.44f, 0.05f)},
+                       {detail::bar(-0.9f, -0.34f, 0.06f), detail::disc(-0.9f, 0, 0.085f)}),
+     detail::sword(9)},
+    {0, 10, detail::kJade,  // leaf blade
+     detail::swordIcon({detail::blade(detail::kGuard, 0.9f, 0.05f, 0.04f, 0.16f),
+                        detail::rhombus(detail::kGuard, 0, 0.08f, 0.26f)}),
+     detail::sword(10)},
+    {0, 11, detail::kViolet,  // serrated back edge
+     detail::swordIcon({detail::blade(detail::kGuard, 0.88f, 0.12f, 0.1f, 0, 0, 0, 0.14f),
+                        detail::box(detail::kGuard, 0, 0.05f, 0.3f)}),
+     detail::sword(11)},
+    // Hammers: the head on a long shaft.
+    {1, 1, detail::kWood,  // mallet
+     detail::hammerIcon({detail::roundBox(detail::kHammerX, 0, 0.17f, 0.3f, 0.13f)}),
+     detail::hammer(1)},
+    {1, 2, detail::kIron,  // square head
+     detail::hammerIcon({detail::box(detail::kHammerX, 0, 0.17f, 0.27f)}), detail::hammer(2)},
+    {1, 3, detail::kSteel,  // long sledge
+     detail::hammerIcon({detail::roundBox(detail::kHammerX, 0, 0.13f, 0.46f, 0.04f)}),
+     detail::hammer(3)},
+    {1, 4, detail::kBlue,  // war hammer: a face on one side, a pick on the other
+     detail::hammerIcon({detail::box(detail::kHammerX, 0.16f, 0.14f, 0.2f),
+                         detail::triangle(detail::kHammerX - 0.11f, 0, detail::kHammerX + 0.11f, 0,
+                                          detail::kHammerX + 0.02f, -0.52f),
+                         detail::triangle(detail::kHammerX + 0.1f, -0.08f, detail::kHammerX + 0.1f,
+                                          0.08f, detail::kHammerX + 0.36f, 0)}),
+     detail::hammer(4)},
+    {1, 5, detail::kRed,  // flanged mace
+     detail::hammerIcon({detail::disc(detail::kHammerX + 0.04f, 0, 0.22f),
+                         detail::spokes(detail::kHammerX + 0.04f, 0, 0.24f, 0.12f, 0.05f)}),
+     detail::hammer(5)},
+    {1, 6, detail::kDark,  // spiked head
+     detail::hammerIcon({detail::box(detail::kHammerX, 0, 0.14f, 0.22f),
+                         detail::triangle(detail::kHammerX - 0.1f, 0.2f, detail::kHammerX + 0.1f,
+                                          0.2f, detail::kHammerX, 0.5f),
+                         detail::triangle(detail::kHammerX - 0.1f, -0.2f, detail::kHammerX + 0.1f,
+                                          -0.2f, detail::kHammerX, -0.5f),
+                         detail::triangle(detail::kHammerX + 0.12f, -0.1f, detail::kHammerX + 0.12f,
+                                          0.1f, detail::kHammerX + 0.4f, 0)}),
+     detail::hammer(6)},
+    {1, 7, detail::kGold,  // great maul with a banded head
+     detail::hammerIcon(
+         {detail::roundBox(0.5f, 0, 0.3f, 0.4f, 0.06f), detail::box(0.5f, 0, 0.04f, 0.44f).grip()}),
+     detail::hammer(7)},
+    // Axes: the bits by the top of the shaft.
+    {2, 1, detail::kIron,  // hatchet: short haft, small bit
+     detail::axeIcon({detail::quad(detail::kAxeX - 0.08f, 0.02f, detail::kAxeX + 0.08f, 0.02f,
+                                   detail::kAxeX + 0.18f, 0.36f, detail::kAxeX - 0.18f, 0.36f)},
+                     detail::bar(-0.6f, 0.5f, 0.05f)),
+     detail::axe(1)},
+    {2, 2, detail::kSteel,  // battle axe: one broad curved bit
+     detail::axeIcon({detail::disc(detail::kAxeX, 0.02f, 0.46f), detail::beyond(0.04f).keep(),
+                      detail::slab(detail::kAxeX, 0.3f).keep()}),
+     detail::axe(2)},
+    {2, 3, detail::kBronze,  // double-bitted
+     detail::axeIcon({detail::disc(detail::kAxeX, 0, 0.42f), detail::above(0.04f).keep(),
+                      detail::taper(detail::kAxeX, 0.24f, 0.3f).keep()}),
+     detail::axe(3)},
+    {2, 4, detail::kDark,  // bearded: the bit hooks down along the haft
+     detail::axeIcon({detail::quad(detail::kAxeX + 0.1f, 0.02f, detail::kAxeX + 0.2f, 0.02f,
+                                   detail::kAxeX + 0.2f, 0.5f, detail::kAxeX - 0.42f, 0.5f),
+                      detail::disc(detail::kAxeX - 0.42f, 0.06f, 0.3f).cut()}),
+     detail::axe(4)},
+    {2, 5, detail::kRed,  // broad axe: a wide, straight-edged bit
+     detail::axeIcon({detail::quad(detail::kAxeX - 0.12f, 0.02f, detail::kAxeX + 0.12f, 0.02f,
+                                   detail::kAxeX + 0.36f, 0.56f, detail::kAxeX - 0.36f, 0.56f)}),
+     detail::axe(5)},
+    {2, 6, detail::kBlue,  // pole axe: long haft, a bit and a top spike
+     detail::axeIcon({detail::quad(detail::kAxeX - 0.06f, 0.02f, detail::kAxeX + 0.06f, 0.02f,
+                                   detail::kAxeX + 0.14f, 0.34f, detail::kAxeX - 0.14f, 0.34f),
+                      detail::triangle(0.58f, -0.06f, 0.58f, 0.06f, 1.0f, 0),
+                      detail::triangle(detail::kAxeX - 0.05f, -0.02f, detail::kAxeX + 0.05f, -0.02f,
+                                       detail::kAxeX, -0.26f)},
+                     detail::bar(-1.0f, 0.6f, 0.045f)),
+     detail::axe(6)},
+    {2, 7, detail::kGold,  // crescent moon axe: two great bits
+     detail::axeIcon({detail::annulus(detail::kAxeX, 0.25f, 0.62f, 0.32f),
+                      detail::above(0.04f).keep(), detail::before(detail::kAxeX, 0.28f).keep(),
+                      detail::before(detail::kAxeX, -0.05f).cut()}),
+     detail::axe(7)},
+    // Spears: the point at the end of the shaft.
+    {3, 1, detail::kSteel,  // broad leaf point
+     detail::spearIcon({detail::rhombus(0.64f, 0, 0.34f, 0.18f)}), detail::spear(1)},
+    {3, 2, detail::kBright,  // pike: a long needle
+     detail::spearIcon({detail::rhombus(0.8f, 0, 0.26f, 0.06f)}, detail::bar(-1.0f, 0.6f, 0.035f)),
+     detail::spear(2)},
+    {3, 3, detail::kGold,  // trident
+     detail::spearIcon(
+         {detail::box(0.5f, 0, 0.04f, 0.3f), detail::tine(-1), detail::tine(0), detail::tine(1)}),
+     detail::spear(3)},
+    {3, 4, detail::kBronze,  // winged spear
+     detail::spearIcon({detail::rhombus(0.74f, 0, 0.24f, 0.07f),
+                        detail::triangle(0.44f, -0.04f, 0.44f, 0.04f, 0.28f, 0.32f),
+                        detail::triangle(0.44f, -0.04f, 0.44f, 0.04f, 0.28f, -0.32f)}),
+     detail::spear(4)},
+    {3, 5, detail::kJade,  // glaive: a curved blade on the pole
+     detail::spearIcon({detail::blade(0.4f, 0.98f, 0.09f, 0.14f, 0, 0.22f)}), detail::spear(5)},
+    {3, 6, detail::kBlue,  // halberd: a point and an axe bit
+     detail::spearIcon({detail::rhombus(0.7f, 0, 0.3f, 0.07f),
+                        detail::quad(0.42f, 0.02f, 0.58f, 0.02f, 0.66f, 0.36f, 0.36f, 0.36f)}),
+     detail::spear(6)},
+    // Special weapons: staves with a charm at the top.
+    {4, 1, detail::kViolet,  // orb staff
+     detail::staffIcon({detail::disc(0.64f, 0, 0.26f)}), detail::staff(1)},
+    {4, 2, detail::kCyan,  // ring staff
+     detail::staffIcon({detail::ring(0.66f, 0, 0.24f, 0.07f)}), detail::staff(2)},
+    {4, 3, detail::kPink,  // crystal in prongs
+     detail::staffIcon({detail::rhombus(0.68f, 0, 0.3f, 0.14f),
+                        detail::triangle(0.38f, -0.05f, 0.38f, 0.05f, 0.56f, 0.24f).grip(),
+                        detail::triangle(0.38f, -0.05f, 0.38f, 0.05f, 0.56f, -0.24f).grip()}),
+     detail::staff(3)},
+    {4, 4, detail::kMoon,  // crescent moon
+     detail::staffIcon({detail::disc(0.62f, 0, 0.34f), detail::disc(0.78f, 0, 0.3f).cut()}),
+     detail::staff(4)},
+    {4, 5, detail::kGold,  // star wand: a short rod
+     detail::staffIcon({detail::star(0.6f, 0, 0.42f, 0.95f, 0.45f)},
+                       detail::bar(-0.8f, 0.3f, 0.045f)),
+     detail::staff(5)},
+    {4, 6, detail::kLime,  // scythe: a long blade sweeping back from the top
+     detail::staffIcon({detail::turnedBlade(0.66f, -0.04f, 0.8f, 0.1f, 0.06f, -0.22f)},
+                       detail::bar(-1.0f, 0.74f, 0.045f)),
+     detail::staff(6)},
 };
 
 inline constexpr int kWeaponCount = static_cast<int>(std::size(kWeaponRows));
@@ -84,6 +241,15 @@ static_assert(rowsInCatalogueOrder(), "weapon rows: category by category, number
 static_assert(kWeaponCount == 37 && weaponsIn(0) == 11 && weaponsIn(1) == 7 && weaponsIn(2) == 7 &&
                   weaponsIn(3) == 6 && weaponsIn(4) == 6,
               "weapon rows: the catalogue is the 37 names the rules fix");
+
+// Every row draws: an icon with a head and a grip, a model with parts, all within their room.
+constexpr bool rowsLookLikeSomething() {
+  for (const WeaponRow& r : kWeaponRows)
+    if (!r.icon.sound() || !r.model.sound()) return false;
+  return true;
+}
+static_assert(rowsLookLikeSomething(),
+              "weapon rows: each needs an icon (a head and a grip) and a model, within their room");
 
 struct WeaponId {
   int category = 0;  // index into kWeaponCategories

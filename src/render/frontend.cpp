@@ -111,7 +111,7 @@ bool Frontend::openPart(std::string& error) {
     case 2:
       return p.scene.init(error);
     case 3:
-      return p.ui.init(error);
+      return p.ui.init(error, config_.icons);
     case 4:
       p.sceneTarget.init(error);  // the last part: false either way, `error` says which
       return false;

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/ui/icon_shape.h"
 #include "render/framing.h"
 #include "render/pause.h"
 
@@ -25,6 +27,8 @@ struct FrontendConfig {
   // The 3D scene's drawing scale: a fixed share of the canvas's pixels in each direction, or 0
   // for the governor's choice (see render_scale.h). The interface is always at full resolution.
   float renderScale = 1;
+  // The icons' descriptions, by an icon sprite's variant.
+  std::vector<eng::IconShape> icons;
 };
 
 class Frontend {

@@ -1,9 +1,11 @@
 #include "render/ui_renderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "render/gl.h"
 
@@ -98,8 +100,8 @@ float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
 float sdQuad(vec2 p, vec2 a, vec2 b, vec2 c, vec2 d) {
   return min(sdTriangle(p, a, b, c), sdTriangle(p, a, c, d));
 }
-// A grip or haft along x from x0 to x1.
-float haft(vec2 q, float x0, float x1, float w) {
+// A bar along x from x0 to x1 (a grip, a haft).
+float bar(vec2 q, float x0, float x1, float w) {
   return sdBox(q - vec2((x0 + x1) * 0.5, 0.0), vec2((x1 - x0) * 0.5, w));
 }
 // A blade along x from x0 to a point at x1: half width w0 at the base and w1 before the point,
@@ -116,191 +118,24 @@ float blade(vec2 q, float x0, float x1, float w0, float w1, float bulge, float k
   return max(abs(y) - w, max(x0 - q.x, q.x - x1));
 }
 
-// The five families share a layout (grip at the bottom left, head at the top right) and each
-// weapon of a family has its own head: the x of the return value is the head, y the grip and
-// shaft, so the two can take their own colours.
-vec2 sword(vec2 q, int n) {
-  float guard = -0.42;
-  float h = haft(q, -0.86, guard, 0.055);
-  float pommel = length(q - vec2(-0.9, 0.0)) - 0.085;
-  float d;
-  float cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.24));
-  if (n == 1) {  // short sword
-    d = blade(q, guard, 0.42, 0.12, 0.11, 0.0, 0.0, 0.0, 0.0);
-    cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.2));
-  } else if (n == 2) {  // long sword
-    d = blade(q, guard, 0.98, 0.075, 0.06, 0.0, 0.0, 0.0, 0.0);
-  } else if (n == 3) {  // broadsword
-    d = blade(q, guard, 0.8, 0.17, 0.15, 0.0, 0.0, 0.0, 0.0);
-    cross = sdBox(q - vec2(guard, 0.0), vec2(0.06, 0.33));
-  } else if (n == 4) {  // sabre with a hand guard
-    d = blade(q, guard, 0.86, 0.08, 0.1, 0.0, 0.3, 0.0, 0.0);
-    cross = min(sdBox(q - vec2(guard, 0.0), vec2(0.04, 0.16)),
-                abs(sdRound(q - vec2(-0.64, 0.0), vec2(0.24, 0.16), 0.12)) - 0.03);
-  } else if (n == 5) {  // rapier: a thin blade and a cup
-    d = blade(q, guard, 1.0, 0.035, 0.03, 0.0, 0.0, 0.0, 0.0);
-    cross = min(length(q - vec2(guard - 0.04, 0.0)) - 0.16,
-                sdBox(q - vec2(guard, 0.0), vec2(0.03, 0.3)));
-  } else if (n == 6) {  // falchion: widening to a clipped point
-    d = blade(q, guard, 0.78, 0.07, 0.22, 0.0, 0.1, 0.0, 0.0);
-  } else if (n == 7) {  // flamberge: a waved blade
-    d = blade(q, guard, 0.96, 0.085, 0.075, 0.0, 0.0, 0.05, 0.0);
-    cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.3));
-  } else if (n == 8) {  // curved single edge, round guard, long grip
-    guard = -0.3;
-    h = haft(q, -0.92, guard, 0.05);
-    pommel = 1e3;
-    d = blade(q, guard, 0.98, 0.065, 0.06, 0.0, -0.2, 0.0, 0.0);
-    cross = length(q - vec2(guard, 0.0)) - 0.13;
-  } else if (n == 9) {  // greatsword with a wide guard
-    guard = -0.34;
-    h = haft(q, -0.9, guard, 0.06);
-    d = blade(q, guard, 0.9, 0.2, 0.16, 0.0, 0.0, 0.0, 0.0);
-    cross = sdRound(q - vec2(guard, 0.0), vec2(0.07, 0.44), 0.05);
-  } else if (n == 10) {  // leaf blade
-    d = blade(q, guard, 0.9, 0.05, 0.04, 0.16, 0.0, 0.0, 0.0);
-    cross = sdRhombus(q - vec2(guard, 0.0), vec2(0.08, 0.26));
-  } else {  // serrated back edge
-    d = blade(q, guard, 0.88, 0.12, 0.1, 0.0, 0.0, 0.0, 0.14);
-    cross = sdBox(q - vec2(guard, 0.0), vec2(0.05, 0.3));
-  }
-  return vec2(min(d, cross), min(h, pommel));
+// The primitives an icon's description is drawn with that need more than one line.
+float annulus(vec2 q, float x, float dx, float outer, float inner) {
+  float r = length(vec2(q.x - x + dx, abs(q.y)));
+  return max(r - outer, inner - r);
 }
-
-vec2 hammer(vec2 q, int n) {
-  float h = haft(q, -0.95, 0.6, 0.055);
-  float x = 0.56;
-  float d;
-  if (n == 1) {  // mallet
-    d = sdRound(q - vec2(x, 0.0), vec2(0.17, 0.3), 0.13);
-  } else if (n == 2) {  // square head
-    d = sdBox(q - vec2(x, 0.0), vec2(0.17, 0.27));
-  } else if (n == 3) {  // long sledge
-    d = sdRound(q - vec2(x, 0.0), vec2(0.13, 0.46), 0.04);
-  } else if (n == 4) {  // war hammer: a face on one side, a pick on the other
-    d = min(sdBox(q - vec2(x, 0.16), vec2(0.14, 0.2)),
-            sdTriangle(q, vec2(x - 0.11, 0.0), vec2(x + 0.11, 0.0), vec2(x + 0.02, -0.52)));
-    d = min(d, sdTriangle(q, vec2(x + 0.1, -0.08), vec2(x + 0.1, 0.08), vec2(x + 0.36, 0.0)));
-  } else if (n == 5) {  // flanged mace
-    vec2 m = q - vec2(x + 0.04, 0.0);
-    d = length(m) - 0.22;
-    vec2 f = abs(vec2(m.x + m.y, m.y - m.x) * 0.70710678);
-    d = min(d, sdBox(vec2(max(f.x, f.y), min(f.x, f.y)) - vec2(0.24, 0.0), vec2(0.12, 0.05)));
-  } else if (n == 6) {  // spiked head
-    d = sdBox(q - vec2(x, 0.0), vec2(0.14, 0.22));
-    d = min(d, sdTriangle(q, vec2(x - 0.1, 0.2), vec2(x + 0.1, 0.2), vec2(x, 0.5)));
-    d = min(d, sdTriangle(q, vec2(x - 0.1, -0.2), vec2(x + 0.1, -0.2), vec2(x, -0.5)));
-    d = min(d, sdTriangle(q, vec2(x + 0.12, -0.1), vec2(x + 0.12, 0.1), vec2(x + 0.4, 0.0)));
-  } else {  // great maul with a banded head
-    d = sdRound(q - vec2(0.5, 0.0), vec2(0.3, 0.4), 0.06);
-    h = min(h, sdBox(q - vec2(0.5, 0.0), vec2(0.04, 0.44)));
-  }
-  return vec2(d, h);
+float star(vec2 q, vec2 c, float size, float r, float rf) {
+  vec2 s = q - c;
+  return sdStar5(vec2(s.y, -s.x) / size, r, rf) * size;
 }
-
-vec2 axe(vec2 q, int n) {
-  float h = haft(q, -0.95, 0.68, 0.05);
-  float x = 0.5;
-  float d;
-  if (n == 1) {  // hatchet: short haft, small bit
-    h = haft(q, -0.6, 0.5, 0.05);
-    d = sdQuad(q, vec2(x - 0.08, 0.02), vec2(x + 0.08, 0.02), vec2(x + 0.18, 0.36),
-               vec2(x - 0.18, 0.36));
-  } else if (n == 2) {  // battle axe: one broad curved bit
-    d = max(length(q - vec2(x, 0.02)) - 0.46, 0.04 - q.y);
-    d = max(d, abs(q.x - x) - 0.3);
-  } else if (n == 3) {  // double-bitted
-    d = max(length(vec2(q.x - x, abs(q.y))) - 0.42, 0.04 - abs(q.y));
-    d = max(d, abs(q.x - x) - 0.24 - 0.3 * abs(q.y));
-  } else if (n == 4) {  // bearded: the bit hooks down along the haft
-    d = sdQuad(q, vec2(x + 0.1, 0.02), vec2(x + 0.2, 0.02), vec2(x + 0.2, 0.5),
-               vec2(x - 0.42, 0.5));
-    d = max(d, -(length(q - vec2(x - 0.42, 0.06)) - 0.3));
-  } else if (n == 5) {  // broad axe: a wide, straight-edged bit
-    d = sdQuad(q, vec2(x - 0.12, 0.02), vec2(x + 0.12, 0.02), vec2(x + 0.36, 0.56),
-               vec2(x - 0.36, 0.56));
-  } else if (n == 6) {  // pole axe: long haft, a bit and a top spike
-    h = haft(q, -1.0, 0.6, 0.045);
-    d = sdQuad(q, vec2(x - 0.06, 0.02), vec2(x + 0.06, 0.02), vec2(x + 0.14, 0.34),
-               vec2(x - 0.14, 0.34));
-    d = min(d, sdTriangle(q, vec2(0.58, -0.06), vec2(0.58, 0.06), vec2(1.0, 0.0)));
-    d = min(d, sdTriangle(q, vec2(x - 0.05, -0.02), vec2(x + 0.05, -0.02), vec2(x, -0.26)));
-  } else {  // crescent moon axe: two great bits
-    float r = length(vec2(q.x - x + 0.25, abs(q.y)));
-    d = max(max(r - 0.62, 0.32 - r), max(0.04 - abs(q.y), q.x - x - 0.28));
-    d = max(d, -(q.x - x + 0.05));
-  }
-  return vec2(d, h);
+float spokes(vec2 q, vec2 c, float o, vec2 b) {
+  vec2 m = q - c;
+  vec2 f = abs(vec2(m.x + m.y, m.y - m.x) * 0.70710678);
+  return sdBox(vec2(max(f.x, f.y), min(f.x, f.y)) - vec2(o, 0.0), b);
 }
+)";
 
-vec2 spear(vec2 q, int n) {
-  float h = haft(q, -1.0, 0.48, 0.04);
-  float d;
-  if (n == 1) {  // broad leaf point
-    d = sdRhombus(q - vec2(0.64, 0.0), vec2(0.34, 0.18));
-  } else if (n == 2) {  // pike: a long needle
-    h = haft(q, -1.0, 0.6, 0.035);
-    d = sdRhombus(q - vec2(0.8, 0.0), vec2(0.26, 0.06));
-  } else if (n == 3) {  // trident
-    d = sdBox(q - vec2(0.5, 0.0), vec2(0.04, 0.3));
-    for (int i = -1; i <= 1; ++i) {
-      float y = float(i) * 0.27;
-      d = min(d, sdTriangle(q, vec2(0.48, y - 0.05), vec2(0.48, y + 0.05), vec2(0.94, y)));
-    }
-  } else if (n == 4) {  // winged spear
-    d = sdRhombus(q - vec2(0.74, 0.0), vec2(0.24, 0.07));
-    d = min(d, sdTriangle(q, vec2(0.44, -0.04), vec2(0.44, 0.04), vec2(0.28, 0.32)));
-    d = min(d, sdTriangle(q, vec2(0.44, -0.04), vec2(0.44, 0.04), vec2(0.28, -0.32)));
-  } else if (n == 5) {  // glaive: a curved blade on the pole
-    d = blade(q, 0.4, 0.98, 0.09, 0.14, 0.0, 0.22, 0.0, 0.0);
-  } else {  // halberd: a point and an axe bit
-    d = sdRhombus(q - vec2(0.7, 0.0), vec2(0.3, 0.07));
-    d = min(d, sdQuad(q, vec2(0.42, 0.02), vec2(0.58, 0.02), vec2(0.66, 0.36),
-                      vec2(0.36, 0.36)));
-  }
-  return vec2(d, h);
-}
-
-vec2 special(vec2 q, int n) {
-  float h = haft(q, -0.95, 0.42, 0.05);
-  float d;
-  if (n == 1) {  // orb staff
-    d = length(q - vec2(0.64, 0.0)) - 0.26;
-  } else if (n == 2) {  // ring staff
-    d = abs(length(q - vec2(0.66, 0.0)) - 0.24) - 0.07;
-  } else if (n == 3) {  // crystal in prongs
-    d = sdRhombus(q - vec2(0.68, 0.0), vec2(0.3, 0.14));
-    h = min(h, sdTriangle(q, vec2(0.38, -0.05), vec2(0.38, 0.05), vec2(0.56, 0.24)));
-    h = min(h, sdTriangle(q, vec2(0.38, -0.05), vec2(0.38, 0.05), vec2(0.56, -0.24)));
-  } else if (n == 4) {  // crescent moon
-    d = max(length(q - vec2(0.62, 0.0)) - 0.34, -(length(q - vec2(0.78, 0.0)) - 0.3));
-  } else if (n == 5) {  // star wand: a short rod
-    h = haft(q, -0.8, 0.3, 0.045);
-    vec2 s = q - vec2(0.6, 0.0);
-    d = sdStar5(vec2(s.y, -s.x) / 0.42, 0.95, 0.45) * 0.42;
-  } else {  // scythe: a long blade sweeping back from the top
-    h = haft(q, -1.0, 0.74, 0.045);
-    d = blade(vec2(-q.y, q.x - 0.66), -0.04, 0.8, 0.1, 0.06, 0.0, -0.22, 0.0, 0.0);
-  }
-  return vec2(d, h);
-}
-
-// A weapon laid diagonally, grip at the bottom left; q runs along it (x) and across (y).
-vec2 weapon(vec2 p, int family, int number) {
-  vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.70710678;
-  if (family == 0) return sword(q, number);
-  if (family == 1) return hammer(q, number);
-  if (family == 2) return axe(q, number);
-  if (family == 3) return spear(q, number);
-  return special(q, number);
-}
-
-// Where this item's shape puts the weapon: its family and number, and the field's distances
-// (head in x, grip and shaft in y) in pixels.
-#if defined(ICON_BAKE) || defined(ICON_TEX)
-int familyOf() { return int(vParams.y + 0.5) / 100; }
-#endif
-
+// The main part of the fragment shader; the icons' own functions come between the two.
+const char* kUiFragmentMain = R"(
 void main() {
   vec2 p = vLocal;
   vec2 h = vHalf;
@@ -350,12 +185,10 @@ void main() {
 #elif SHAPE == 7
   a = cover(sdRound(p, h, R));
 #elif defined(ICON_BAKE)
-  // A weapon icon's field once, into its own small texture: the coverage with the outline (r),
+  // An icon's field once, into its own small texture: the coverage with the outline (r),
   // the body's coverage over the outline (g), head or grip (b) and the head's inner light (a).
-  // Drawn from that texture, the icon costs a lookup a pixel instead of every weapon's field.
-  int code = int(vParams.y + 0.5);
-  int family = familyOf();
-  vec2 d = weapon(p / R, family, code - family * 100) * R;
+  // Drawn from that texture, the icon costs a lookup a pixel instead of every icon's field.
+  vec2 d = iconField(p / R, int(vParams.y + 0.5)) * R;
   float body = min(d.x, d.y);
   float outline = max(1.5, 0.07 * R);
   float head = d.x < d.y ? 1.0 : 0.0;
@@ -364,9 +197,9 @@ void main() {
   return;
 #elif defined(ICON_TEX)
   vec4 t = texture(uTex, vLocal);
-  // The head in the icon's colour, the grip in wood (dark metal on the staves), the head a
-  // little brighter inside its edge; the outline in the accent.
-  vec3 grip = familyOf() == 4 ? vec3(0.3, 0.26, 0.34) : vec3(0.55, 0.36, 0.2);
+  // The head in the icon's colour, the grip in the icon's own, the head a little brighter
+  // inside its edge; the outline in the accent.
+  vec3 grip = iconGrip(int(vParams.y + 0.5));
   vec3 fill = mix(grip, vColor.rgb, t.b) * (1.0 + 0.18 * t.a);
   c = mix(vAccent.rgb, fill, t.g);
   a = t.r;
@@ -375,6 +208,169 @@ void main() {
   fragColor = vec4(mix(clamp(c, 0.0, 1.0), vTint.rgb, vTint.a), vColor.a * a);
 }
 )";
+
+// A number as GLSL reads it back to the very same float: the shortest digits that do, with a
+// point (GLSL takes "1" for an integer).
+std::string glslFloat(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  std::string out(buf, end);
+  if (out.find_first_of(".en") == std::string::npos) out.append(".0");
+  return out;
+}
+
+// GLSL source built piece by piece (appended: GCC 12 at -O3 takes literal + temporary for an
+// overlap).
+struct Glsl {
+  std::string s;
+  Glsl& operator<<(std::string_view t) {
+    s.append(t);
+    return *this;
+  }
+  Glsl& operator<<(float v) { return *this << glslFloat(v); }
+  Glsl& operator<<(size_t v) { return *this << std::to_string(v); }
+};
+
+// The distance to one part, at q, in the icon's frame.
+std::string partField(const eng::IconPart& part) {
+  using K = eng::IconPart::Kind;
+  const auto& p = part.p;
+  Glsl g;
+  auto vec = [&](int i) -> Glsl& { return g << "vec2(" << p[i] << ", " << p[i + 1] << ")"; };
+  switch (part.kind) {
+    case K::Bar:
+      g << "bar(q, " << p[0] << ", " << p[1] << ", " << p[2] << ")";
+      break;
+    case K::Blade:
+    case K::TurnedBlade: {
+      int at = 0;
+      if (part.kind == K::Blade) {
+        g << "blade(q";
+      } else {
+        g << "blade(vec2(-q.y, q.x - " << p[0] << ")";
+        at = 1;
+      }
+      for (int i = at; i < at + 8; ++i) g << ", " << p[i];
+      g << ")";
+      break;
+    }
+    case K::Box:
+      g << "sdBox(q - ";
+      vec(0) << ", ";
+      vec(2) << ")";
+      break;
+    case K::RoundBox:
+    case K::RoundFrame:
+      g << (part.kind == K::RoundFrame ? "abs(sdRound(q - " : "sdRound(q - ");
+      vec(0) << ", ";
+      vec(2) << ", " << p[4] << ")";
+      if (part.kind == K::RoundFrame) g << ") - " << p[5];
+      break;
+    case K::Rhombus:
+      g << "sdRhombus(q - ";
+      vec(0) << ", ";
+      vec(2) << ")";
+      break;
+    case K::Triangle:
+    case K::Quad:
+      g << (part.kind == K::Triangle ? "sdTriangle(q" : "sdQuad(q");
+      for (int i = 0; i < (part.kind == K::Triangle ? 6 : 8); i += 2) {
+        g << ", ";
+        vec(i);
+      }
+      g << ")";
+      break;
+    case K::Disc:
+      g << "length(q - ";
+      vec(0) << ") - " << p[2];
+      break;
+    case K::Ring:
+      g << "abs(length(q - ";
+      vec(0) << ") - " << p[2] << ") - " << p[3];
+      break;
+    case K::Annulus:
+      g << "annulus(q, " << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3] << ")";
+      break;
+    case K::Star:
+      g << "star(q, ";
+      vec(0) << ", " << p[2] << ", " << p[3] << ", " << p[4] << ")";
+      break;
+    case K::Spokes:
+      g << "spokes(q, ";
+      vec(0) << ", " << p[2] << ", ";
+      vec(3) << ")";
+      break;
+    case K::Above:
+      g << p[0] << " - abs(q.y)";
+      break;
+    case K::Beyond:
+      g << p[0] << " - q.y";
+      break;
+    case K::Slab:
+      g << "abs(q.x - " << p[0] << ") - " << p[1];
+      break;
+    case K::Taper:
+      g << "abs(q.x - " << p[0] << ") - " << p[1] << " - " << p[2] << " * abs(q.y)";
+      break;
+    case K::Before:
+      g << "q.x - " << p[0] << " - " << p[1];
+      break;
+  }
+  return g.s;
+}
+
+// Each icon's field as a function of its own (the head's distance in x, the grip's in y),
+// iconField choosing one by its number, and iconGrip the grip's colour.
+std::string iconSource(std::span<const eng::IconShape> icons) {
+  Glsl g;
+  g << "#ifdef ICON_BAKE\n";
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const eng::IconShape& icon = icons[i];
+    g << "vec2 icon" << i << "(vec2 q) {\n";
+    bool started[2] = {false, false};
+    for (int k = 0; k < icon.count && k < eng::IconShape::kMaxParts; ++k) {
+      const eng::IconPart& part = icon.parts[k];
+      const bool grip = part.layer == eng::IconPart::Layer::Grip;
+      const std::string_view v = grip ? "h" : "d";
+      const std::string field = partField(part);
+      if (!started[grip]) {
+        g << "  float " << v << " = " << field << ";\n";
+        started[grip] = true;
+      } else if (part.join == eng::IconPart::Join::Add) {
+        g << "  " << v << " = min(" << v << ", " << field << ");\n";
+      } else if (part.join == eng::IconPart::Join::Keep) {
+        g << "  " << v << " = max(" << v << ", " << field << ");\n";
+      } else {
+        g << "  " << v << " = max(" << v << ", -(" << field << "));\n";
+      }
+    }
+    // A layer with no parts is nowhere.
+    if (!started[0]) g << "  float d = 1e3;\n";
+    if (!started[1]) g << "  float h = 1e3;\n";
+    g << "  return vec2(d, h);\n}\n";
+  }
+  // Laid diagonally, the grip at the bottom left; q runs along it (x) and across (y). A number
+  // without a description draws nothing.
+  g << "vec2 iconField(vec2 p, int icon) {\n"
+    << "  vec2 q = vec2(p.x + p.y, p.y - p.x) * 0.70710678;\n";
+  for (size_t i = 0; i < icons.size(); ++i)
+    g << "  if (icon == " << i << ") return icon" << i << "(q);\n";
+  g << "  return vec2(1e3);\n}\n#endif\n";
+  // The grip colours by runs of numbers that share one.
+  g << "#ifdef ICON_TEX\nvec3 iconGrip(int icon) {\n";
+  for (size_t i = 0; i < icons.size();) {
+    size_t j = i;
+    const eng::Color c = icons[i].grip;
+    while (j + 1 < icons.size() && icons[j + 1].grip.r == c.r && icons[j + 1].grip.g == c.g &&
+           icons[j + 1].grip.b == c.b)
+      ++j;
+    g << "  if (icon >= " << i << " && icon <= " << j << ") return vec3(" << c.r << ", " << c.g
+      << ", " << c.b << ");\n";
+    i = j + 1;
+  }
+  g << "  return vec3(0.0);\n}\n#endif\n";
+  return g.s;
+}
 
 }  // namespace
 
@@ -387,13 +383,15 @@ UiRenderer::~UiRenderer() {
   glDeleteBuffers(1, &vbo_);
 }
 
-bool UiRenderer::init(std::string& error) {
+bool UiRenderer::init(std::string& error, std::span<const eng::IconShape> icons) {
+  const std::string fragment =
+      std::string(kUiFragment).append(iconSource(icons)).append(kUiFragmentMain);
   for (int v = 0; v < kPrograms; ++v) {
     int shape = v == kBake ? static_cast<int>(UiShape::Icon) : v;
     std::string defines = "#define SHAPE " + std::to_string(shape) + "\n";
     if (v == kBake) defines += "#define ICON_BAKE\n";
     if (v == static_cast<int>(UiShape::Icon)) defines += "#define ICON_TEX\n";
-    if (!programs_[v].build("ui", kUiVertex, kUiFragment, error, defines)) return false;
+    if (!programs_[v].build("ui", kUiVertex, fragment.c_str(), error, defines)) return false;
     screenU_[v] = programs_[v].uniform("uScreen");
     texU_[v] = programs_[v].uniform("uTex");
   }

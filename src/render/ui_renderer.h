@@ -1,12 +1,14 @@
 #pragma once
 // The UI pass: every quad of a UiList in one vertex buffer, the sprite shapes drawn by the
-// fragment shader (one program a shape), texts from the text cache, weapon icons from textures
-// their field is baked into once; one draw call per run of items that share a program and a
-// texture.
+// fragment shader (one program a shape), texts from the text cache, icons from textures their
+// field (made from the descriptions handed to init) is baked into once; one draw call per run of
+// items that share a program and a texture.
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/icon_shape.h"
 #include "render/shader.h"
 #include "render/text_cache.h"
 #include "render/ui_list.h"
@@ -21,7 +23,8 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  bool init(std::string& error);
+  // icons: the descriptions an icon's variant numbers, from 0.
+  bool init(std::string& error, std::span<const eng::IconShape> icons);
   // Bakes the list's new icons into the shared icon texture: called before the frame's
   // drawing starts, so that switching to it makes the renderer finish nothing half drawn.
   void prepare(const UiList& list);
@@ -42,7 +45,7 @@ class UiRenderer {
   static constexpr int kPrograms = kBake + 1;
   static constexpr size_t kIconsKept = 64;
   struct IconKey {
-    // Weapon code; half size and the corner's place within its pixel, in sixteenths of a pixel.
+    // Icon number; half size and the corner's place within its pixel, in sixteenths of a pixel.
     int code, halfX, halfY, atX, atY;
     bool operator==(const IconKey&) const = default;
   };

@@ -116,11 +116,12 @@ void registerSprites() {
   // Stage sprites of the level-progress display: sun ruins, jungle, snow, dusk.
   for (int i = 0; i < 4; ++i)
     lib.add({"Stage_" + std::to_string(i), S::Circle, pal::kStages[i], pal::kStageRim, i});
-  // One icon a weapon, named by the weapon: the head's colour from its row, its shape drawn for
-  // the family and number.
-  for (const data::WeaponRow& w : data::kWeaponRows)
-    lib.add({data::weaponName(w.category, w.number), S::Icon, w.iconHead, pal::icon::kOutline,
-             w.category * 100 + w.number});
+  // One icon a weapon, named by the weapon: the head's colour from its row, its shape the
+  // row's icon, which the front end is handed in row order (the variant is the row's place).
+  for (int i = 0; i < data::kWeaponCount; ++i) {
+    const data::WeaponRow& w = data::kWeaponRows[i];
+    lib.add({data::weaponName(w.category, w.number), S::Icon, w.iconHead, pal::icon::kOutline, i});
+  }
 }
 
 }  // namespace scenes
