@@ -2,46 +2,22 @@
 // group or not at all, carried over when a damaged store is rebuilt, and invisible to a build
 // that only knows the keys.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
 #include "app/data_dir.h"
 #include "platform/store/store.h"
-#include "temp_dir.h"
+#include "store_fixture.h"
 
 namespace {
 
 using eng::StoreEntry;
 using eng::StoreKind;
+using store_test::HeldFile;
+using store_test::rawQuery;
+using store_test::rawSql;
 using store_test::TempDir;
-
-std::string query(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  std::string out;
-  sqlite3_exec(
-      db, sql.c_str(),
-      [](void* p, int, char** values, char**) {
-        auto& s = *static_cast<std::string*>(p);
-        if (!s.empty()) s += '|';
-        s += values[0] ? values[0] : "";
-        return 0;
-      },
-      &out, nullptr);
-  sqlite3_close(db);
-  return out;
-}
-
-void exec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* msg = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-  sqlite3_free(msg);
-  sqlite3_close(db);
-}
 
 // Both back ends keep records apart from the keys, by name and kind, as the keys are kept.
 TEST(RecordsStore, RecordsAreKeptApartFromTheKeys) {
@@ -88,13 +64,13 @@ TEST(RecordsStore, TheFileKeepsTheShapeOlderBuildsRead) {
     r.store->setInt("lvl", 1);
     r.store->setRecordInt("won.easy", 1);
   }
-  EXPECT_EQ(query(path, "PRAGMA user_version"), "1");
-  EXPECT_EQ(query(path, "PRAGMA application_id"), std::to_string(0x52534b01));
-  EXPECT_EQ(query(path, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
+  EXPECT_EQ(rawQuery(path, "PRAGMA user_version"), "1");
+  EXPECT_EQ(rawQuery(path, "PRAGMA application_id"), std::to_string(0x52534b01));
+  EXPECT_EQ(rawQuery(path, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
             "progress|records|records_version");
-  EXPECT_EQ(query(path, "SELECT version FROM records_version"), "1");
-  EXPECT_EQ(query(path, "SELECT count(*) FROM progress"), "1");
-  EXPECT_EQ(query(path, "PRAGMA quick_check"), "ok");
+  EXPECT_EQ(rawQuery(path, "SELECT version FROM records_version"), "1");
+  EXPECT_EQ(rawQuery(path, "SELECT count(*) FROM progress"), "1");
+  EXPECT_EQ(rawQuery(path, "PRAGMA quick_check"), "ok");
 
   // A file made before the records existed gets the table at its next opening, its keys as
   // they were; looking at it only (the store tool) adds nothing.
@@ -104,7 +80,7 @@ TEST(RecordsStore, TheFileKeepsTheShapeOlderBuildsRead) {
     ASSERT_NE(r.store, nullptr);
     r.store->setInt("Coin", 450);
   }
-  exec(old, "DROP TABLE records; DROP TABLE records_version");
+  rawSql(old, "DROP TABLE records; DROP TABLE records_version");
   {
     eng::SqliteStoreOptions onlyLook;
     onlyLook.readOnly = true;
@@ -113,7 +89,7 @@ TEST(RecordsStore, TheFileKeepsTheShapeOlderBuildsRead) {
     EXPECT_TRUE(look.store->records().empty());
     EXPECT_EQ(look.store->getRecordInt("won.easy"), 0);
   }
-  EXPECT_EQ(query(old, "SELECT count(*) FROM sqlite_schema WHERE name = 'records'"), "0");
+  EXPECT_EQ(rawQuery(old, "SELECT count(*) FROM sqlite_schema WHERE name = 'records'"), "0");
   auto r = eng::openSqliteStore(old);
   ASSERT_NE(r.store, nullptr) << r.error;
   EXPECT_EQ(r.store->getInt("Coin"), 450);
@@ -124,34 +100,24 @@ TEST(RecordsStore, TheFileKeepsTheShapeOlderBuildsRead) {
 // A group's records and keys land together or not at all, and the ones a failed save kept in
 // memory are saved with the next save point.
 TEST(RecordsStore, RecordsLandWithTheirGroup) {
-  TempDir dir;
-  const std::string path = dir.file("progress.db");
-  auto holderOpen = eng::openSqliteStore(path);
-  ASSERT_NE(holderOpen.store, nullptr);
-  auto& holder = *holderOpen.store;
-  eng::SqliteStoreOptions quick;
-  quick.busyTimeoutMs = 50;
-  auto r = eng::openSqliteStore(path, quick);
-  ASSERT_NE(r.store, nullptr) << r.error;
-  r.store->onError = [](const std::string&) {};
-  int rollbacks = 0;
-  r.store->onRollback = [&](const eng::StoreRollback&) { ++rollbacks; };
+  HeldFile f;
+  ASSERT_TRUE(f.holder && f.store);
 
-  holder.beginGroup();  // the file is held: the next group cannot be saved
-  r.store->beginGroup();
-  r.store->setInt("lvl", 1);
-  r.store->setRecordInt("won.easy", 1);
-  r.store->commitGroup();
-  EXPECT_EQ(rollbacks, 1);
-  EXPECT_EQ(holder.getRecordInt("won.easy"), 0);
-  EXPECT_EQ(holder.getInt("lvl"), 0);
-  EXPECT_EQ(r.store->getRecordInt("won.easy"), 1) << "the game reads what it wrote";
-  EXPECT_TRUE(r.store->hasUnsaved());
-  holder.commitGroup();
+  f.holder->beginGroup();  // the file is held: the next group cannot be saved
+  f.store->beginGroup();
+  f.store->setInt("lvl", 1);
+  f.store->setRecordInt("won.easy", 1);
+  f.store->commitGroup();
+  EXPECT_EQ(f.rollbacks.size(), 1u);
+  EXPECT_EQ(f.holder->getRecordInt("won.easy"), 0);
+  EXPECT_EQ(f.holder->getInt("lvl"), 0);
+  EXPECT_EQ(f.store->getRecordInt("won.easy"), 1) << "the game reads what it wrote";
+  EXPECT_TRUE(f.store->hasUnsaved());
+  f.holder->commitGroup();
 
-  EXPECT_TRUE(r.store->saveUnsaved());
-  EXPECT_EQ(holder.getRecordInt("won.easy"), 1);
-  EXPECT_EQ(holder.getInt("lvl"), 1);
+  EXPECT_TRUE(f.store->saveUnsaved());
+  EXPECT_EQ(f.holder->getRecordInt("won.easy"), 1);
+  EXPECT_EQ(f.holder->getInt("lvl"), 1);
 }
 
 // A store rebuilt because some key broke its rules keeps every record; one whose records
@@ -166,10 +132,10 @@ TEST(RecordsStore, RebuildingAStoreKeepsItsRecords) {
     r.store->setRecordInt("boss.5.attempts", 12);
     r.store->setRecordString("daily.last", "2027-01-01");
   }
-  exec(path,
-       "PRAGMA ignore_check_constraints=ON;"
-       "INSERT INTO progress VALUES('Coin', 0, 'lots', NULL);"
-       "INSERT INTO records VALUES('broken', 0, 'x', NULL);");
+  rawSql(path,
+         "PRAGMA ignore_check_constraints=ON;"
+         "INSERT INTO progress VALUES('Coin', 0, 'lots', NULL);"
+         "INSERT INTO records VALUES('broken', 0, 'x', NULL);");
   auto r = app::openProgressStore(dir.path().string());
   ASSERT_NE(r.store, nullptr) << r.error;
   ASSERT_EQ(r.warnings.size(), 1u);
@@ -180,7 +146,7 @@ TEST(RecordsStore, RebuildingAStoreKeepsItsRecords) {
                                      {"daily.last", StoreKind::String, 0, "2027-01-01"}}));
   r.store.reset();
 
-  exec(path, "UPDATE records_version SET version = 2");
+  rawSql(path, "UPDATE records_version SET version = 2");
   auto newer = eng::openSqliteStore(path);
   ASSERT_NE(newer.store, nullptr) << newer.error;
   ASSERT_EQ(newer.warnings.size(), 1u);
@@ -189,7 +155,7 @@ TEST(RecordsStore, RebuildingAStoreKeepsItsRecords) {
   EXPECT_EQ(newer.store->getRecordInt("boss.5.attempts"), 0);
   newer.store->setRecordInt("boss.5.attempts", 13);
   newer.store.reset();
-  EXPECT_EQ(query(path, "SELECT ivalue FROM records WHERE name = 'boss.5.attempts'"), "12");
+  EXPECT_EQ(rawQuery(path, "SELECT ivalue FROM records WHERE name = 'boss.5.attempts'"), "12");
 }
 
 }  // namespace

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "platform/store/store.h"
-#include "temp_dir.h"
+#include "store_fixture.h"
 
 namespace {
 
 using eng::StoreEntry;
 using eng::StoreKind;
+using store_test::HeldFile;
+using store_test::rawQuery;
+using store_test::rawSql;
 using store_test::readBytes;
 using store_test::TempDir;
 using store_test::writeBytes;
@@ -27,31 +30,6 @@ std::unique_ptr<eng::ProgressStore> openOk(const std::string& path) {
   EXPECT_EQ(r.error, "");
   EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
   return std::move(r.store);
-}
-
-// Runs SQL on a file directly, as another program would.
-void rawSql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* msg = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-  sqlite3_free(msg);
-  sqlite3_close(db);
-}
-
-std::string rawQuery(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  std::string out;
-  sqlite3_exec(
-      db, sql.c_str(),
-      [](void* p, int, char** values, char**) {
-        *static_cast<std::string*>(p) = values[0] ? values[0] : "";
-        return 0;
-      },
-      &out, nullptr);
-  sqlite3_close(db);
-  return out;
 }
 
 // A store of ours with a fair number of keys (several pages), closed.
@@ -104,78 +82,61 @@ TEST(SqliteStore, ReadsSeeWritesOfAnotherConnection) {
 }
 
 TEST(SqliteStore, ABusyFileIsReportedAndLeftAsItWas) {
-  TempDir dir;
-  const std::string path = dir.file("progress.db");
-  auto holder = openOk(path);
-  auto r = eng::openSqliteStore(
-      path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}, .salvageStep = {}});
-  ASSERT_NE(r.store, nullptr) << r.error;
-  std::vector<std::string> errors;
-  r.store->onError = [&](const std::string& m) { errors.push_back(m); };
-  std::vector<eng::StoreRollback> rollbacks;
-  r.store->onRollback = [&](const eng::StoreRollback& rb) { rollbacks.push_back(rb); };
-
-  holder->beginGroup();
-  holder->setInt("Coin", 1);
-  r.store->setInt("Coin", 2);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("in use by another program"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("Coin"), std::string::npos) << errors[0];
-  ASSERT_EQ(rollbacks.size(), 1u);
-  EXPECT_EQ(rollbacks[0].reason, "the file is in use by another program");
-  EXPECT_EQ(rollbacks[0].restored, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 0, ""}}));
-  holder->commitGroup();
+  HeldFile f;
+  ASSERT_TRUE(f.holder && f.store);
+  f.holder->beginGroup();
+  f.holder->setInt("Coin", 1);
+  f.store->setInt("Coin", 2);
+  ASSERT_EQ(f.errors.size(), 1u);
+  EXPECT_NE(f.errors[0].find("in use by another program"), std::string::npos) << f.errors[0];
+  EXPECT_NE(f.errors[0].find("Coin"), std::string::npos) << f.errors[0];
+  ASSERT_EQ(f.rollbacks.size(), 1u);
+  EXPECT_EQ(f.rollbacks[0].reason, "the file is in use by another program");
+  EXPECT_EQ(f.rollbacks[0].restored, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 0, ""}}));
+  f.holder->commitGroup();
 
   // The file holds the other program's value; the game still reads its own, unsaved.
-  EXPECT_EQ(holder->getInt("Coin"), 1);
-  EXPECT_EQ(r.store->getInt("Coin"), 2);
-  EXPECT_TRUE(r.store->hasUnsaved());
-  r.store->setInt("Coin", 3);
-  EXPECT_EQ(errors.size(), 1u);
-  EXPECT_FALSE(r.store->hasUnsaved());
-  EXPECT_EQ(holder->getInt("Coin"), 3);
+  EXPECT_EQ(f.holder->getInt("Coin"), 1);
+  EXPECT_EQ(f.store->getInt("Coin"), 2);
+  EXPECT_TRUE(f.store->hasUnsaved());
+  f.store->setInt("Coin", 3);
+  EXPECT_EQ(f.errors.size(), 1u);
+  EXPECT_FALSE(f.store->hasUnsaved());
+  EXPECT_EQ(f.holder->getInt("Coin"), 3);
 }
 
 TEST(SqliteStore, AGroupThatCannotBeginIsKeptWholeForTheNextSavePoint) {
-  TempDir dir;
-  const std::string path = dir.file("progress.db");
-  auto holder = openOk(path);
-  auto r = eng::openSqliteStore(
-      path, {.busyTimeoutMs = 50, .readOnly = false, .kindOf = {}, .salvageStep = {}});
-  ASSERT_NE(r.store, nullptr) << r.error;
-  std::vector<std::string> errors;
-  r.store->onError = [&](const std::string& m) { errors.push_back(m); };
-  std::vector<eng::StoreRollback> rollbacks;
-  r.store->onRollback = [&](const eng::StoreRollback& rb) { rollbacks.push_back(rb); };
+  HeldFile f;
+  ASSERT_TRUE(f.holder && f.store);
   std::vector<StoreEntry> late;
-  r.store->onLateSave = [&](const std::vector<StoreEntry>& saved) { late = saved; };
-  holder->setInt("lvl", 4);
+  f.store->onLateSave = [&](const std::vector<StoreEntry>& saved) { late = saved; };
+  f.holder->setInt("lvl", 4);
 
-  holder->beginGroup();
-  r.store->beginGroup();
-  holder->commitGroup();
+  f.holder->beginGroup();
+  f.store->beginGroup();
+  f.holder->commitGroup();
   // The file is free again, but the group already lost its all-or-nothing footing.
-  r.store->setInt("lvl", 5);
-  r.store->setInt("Coin", 300);
-  EXPECT_EQ(r.store->getInt("lvl"), 5) << "the group reads its own writes";
-  r.store->commitGroup();
-  EXPECT_FALSE(errors.empty());
-  ASSERT_EQ(rollbacks.size(), 1u);
-  EXPECT_EQ(rollbacks[0].restored, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 0, ""},
-                                                            {"lvl", StoreKind::Int, 4, ""}}));
-  EXPECT_EQ(holder->getInt("lvl"), 4);
-  EXPECT_EQ(holder->getInt("Coin"), 0);
-  EXPECT_EQ(r.store->getInt("lvl"), 5);
+  f.store->setInt("lvl", 5);
+  f.store->setInt("Coin", 300);
+  EXPECT_EQ(f.store->getInt("lvl"), 5) << "the group reads its own writes";
+  f.store->commitGroup();
+  EXPECT_FALSE(f.errors.empty());
+  ASSERT_EQ(f.rollbacks.size(), 1u);
+  EXPECT_EQ(f.rollbacks[0].restored, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 0, ""},
+                                                              {"lvl", StoreKind::Int, 4, ""}}));
+  EXPECT_EQ(f.holder->getInt("lvl"), 4);
+  EXPECT_EQ(f.holder->getInt("Coin"), 0);
+  EXPECT_EQ(f.store->getInt("lvl"), 5);
 
   // The next save point saves the whole group with its own write.
-  errors.clear();
-  r.store->setString("Weapon", "Axe_1");
-  EXPECT_TRUE(errors.empty());
+  f.errors.clear();
+  f.store->setString("Weapon", "Axe_1");
+  EXPECT_TRUE(f.errors.empty());
   EXPECT_EQ(late, (std::vector<StoreEntry>{{"Coin", StoreKind::Int, 300, ""},
                                            {"lvl", StoreKind::Int, 5, ""}}));
-  EXPECT_EQ(holder->getInt("lvl"), 5);
-  EXPECT_EQ(holder->getInt("Coin"), 300);
-  EXPECT_EQ(holder->getString("Weapon"), "Axe_1");
+  EXPECT_EQ(f.holder->getInt("lvl"), 5);
+  EXPECT_EQ(f.holder->getInt("Coin"), 300);
+  EXPECT_EQ(f.holder->getString("Weapon"), "Axe_1");
 }
 
 // Builds a file that is not a readable store of ours, in the folder, at path.

@@ -23,24 +23,16 @@
 #include "data/scene_names.h"
 #include "platform/engine/engine.h"
 #include "scenes/scenes.h"
-#include "temp_dir.h"
+#include "store_fixture.h"
 
 namespace {
 
 using eng::StoreEntry;
 using eng::StoreKind;
+using store_test::rawSql;
 using store_test::readBytes;
 using store_test::TempDir;
 using store_test::writeBytes;
-
-void rawSql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* msg = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-  sqlite3_free(msg);
-  sqlite3_close(db);
-}
 
 // A value as another program reads it from the file ("" for no row).
 std::string fileValue(const std::string& path, const std::string& key) {
