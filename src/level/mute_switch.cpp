@@ -4,32 +4,22 @@
 
 using namespace eng;
 
-MuteSwitch::MuteSwitch() { expose("Toggle", &MuteSwitch::Toggle); }
-
-void MuteSwitch::start() {
-  CueHub& hub = Runtime::current().cues;
-  hub.setMuted(store().getInt(data::key::Mute) != 0);
-  show();
-}
+MuteSwitch::MuteSwitch() : StoredSwitch(data::key::Mute) {}
 
 void MuteSwitch::update() {
   if (input().keyPressed('m')) Toggle();
 }
 
-void MuteSwitch::Toggle() {
+bool MuteSwitch::off() const { return Runtime::current().cues.muted(); }
+
+void MuteSwitch::setOff(bool off, bool byPlayer) {
   CueHub& hub = Runtime::current().cues;
   // Flips what the player hears: a run started muted from the command line is unmuted too.
-  const bool mute = !hub.muted();
-  hub.setMutedForRun(false);
-  hub.setMuted(mute);
-  data::write(store(), data::key::Mute, mute ? 1 : 0);
-  show();
-  // The press that turns sound on is heard too (the button's own click fell while muted).
-  if (!mute) cue(Cue::Click);
+  if (byPlayer) hub.setMutedForRun(false);
+  hub.setMuted(off);
 }
 
-void MuteSwitch::show() {
-  const bool mute = Runtime::current().cues.muted();
-  if (Waves) Waves->setActive(!mute);
-  if (Cross) Cross->setActive(mute);
+void MuteSwitch::flipped(bool off) {
+  // The press that turns sound on is heard too (the button's own click fell while muted).
+  if (!off) cue(Cue::Click);
 }

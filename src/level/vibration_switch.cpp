@@ -4,24 +4,13 @@
 
 using namespace eng;
 
-VibrationSwitch::VibrationSwitch() { expose("Toggle", &VibrationSwitch::Toggle); }
+VibrationSwitch::VibrationSwitch() : StoredSwitch(data::key::VibrationOff) {}
 
-void VibrationSwitch::start() {
-  Runtime::current().cues.setVibrationOff(store().getInt(data::key::VibrationOff) != 0);
-  show();
-}
+bool VibrationSwitch::off() const { return Runtime::current().cues.vibrationOff(); }
 
-void VibrationSwitch::Toggle() {
-  CueHub& hub = Runtime::current().cues;
-  const bool off = !hub.vibrationOff();
-  hub.setVibrationOff(off);
-  data::write(store(), data::key::VibrationOff, off ? 1 : 0);
-  show();
-}
+void VibrationSwitch::setOff(bool off, bool) { Runtime::current().cues.setVibrationOff(off); }
 
 void VibrationSwitch::show() {
-  CueHub& hub = Runtime::current().cues;
-  if (Button) Button->setActive(hub.canVibrate());
-  if (Waves) Waves->setActive(!hub.vibrationOff());
-  if (Cross) Cross->setActive(hub.vibrationOff());
+  if (Button) Button->setActive(Runtime::current().cues.canVibrate());
+  StoredSwitch::show();
 }

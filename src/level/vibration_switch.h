@@ -1,21 +1,15 @@
 #pragma once
-// The vibration switch beside the sound switch, on a phone that can vibrate. It keeps the
-// player's choice in the store ("VibrationOff", written only when toggled) and sets the
-// platform's flag; how a cue feels is the front end's business. Where the device cannot
-// vibrate, its button stays hidden.
-#include "platform/engine/engine.h"
+// The vibration switch ("VibrationOff") beside the sound switch, on a phone that can vibrate.
+// It sets the platform's flag; where the device cannot vibrate, its button stays hidden.
+#include "level/stored_switch.h"
 
-class VibrationSwitch : public eng::Behaviour {
+class VibrationSwitch : public StoredSwitch {
  public:
   VibrationSwitch();
-  // The button, its waves (shown while vibration is on) and its cross (while off).
   eng::SceneObject* Button = nullptr;
-  eng::SceneObject* Waves = nullptr;
-  eng::SceneObject* Cross = nullptr;
 
-  void start() override;
-  void Toggle();
-
- private:
-  void show();
+ protected:
+  bool off() const override;
+  void setOff(bool off, bool byPlayer) override;
+  void show() override;
 };
