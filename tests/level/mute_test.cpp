@@ -12,11 +12,6 @@
 using testing_support::GameFixture;
 
 namespace {
-bool hasKey(GameFixture& f, const std::string& key) {
-  for (auto& e : f.store.entries())
-    if (e.key == key) return true;
-  return false;
-}
 eng::CueHub& hub(GameFixture& f) { return f.engine.runtime.cues; }
 // Every button on screen still takes a press at its centre: the switch's button covers none of
 // them, and nothing covers it.
@@ -81,7 +76,7 @@ TEST(MuteSwitch, ButtonAndKeyToggleTheFlagAndTheStoredChoice) {
   GameFixture f;
   f.boot();
   // An untouched store keeps the key set it had: nothing is written until the player chooses.
-  EXPECT_FALSE(hasKey(f, "Mute"));
+  EXPECT_FALSE(f.store.find("Mute").has_value());
   EXPECT_FALSE(hub(f).muted());
   expectNothingCovered(f);
   expectClearOfOthers(f);
@@ -128,7 +123,7 @@ TEST(MuteSwitch, AStoredChoiceAndTheCommandLineMuteFromTheStart) {
     hub(f).setMutedForRun(true);
     f.boot();
     EXPECT_TRUE(hub(f).muted());
-    EXPECT_FALSE(hasKey(f, "Mute"));
+    EXPECT_FALSE(f.store.find("Mute").has_value());
     // One toggle gives the sound back, whatever started it muted.
     ASSERT_TRUE(f.run("click MuteButton\nwait 0.05"));
     EXPECT_FALSE(hub(f).muted());
@@ -145,7 +140,7 @@ TEST(VibrationSwitch, ShownBesideTheSpeakerOnlyWhereTheDeviceCanVibrate) {
   GameFixture f;
   hub(f).setCanVibrate(true);
   f.boot();
-  EXPECT_FALSE(hasKey(f, "VibrationOff"));
+  EXPECT_FALSE(f.store.find("VibrationOff").has_value());
   EXPECT_FALSE(hub(f).vibrationOff());
   for (const char* scene : {"start panel", "weapon room"}) {
     SCOPED_TRACE(scene);
@@ -164,7 +159,7 @@ TEST(VibrationSwitch, ShownBesideTheSpeakerOnlyWhereTheDeviceCanVibrate) {
   EXPECT_EQ(f.store.getInt("VibrationOff"), 1);
   EXPECT_TRUE(hub(f).vibrationOff());
   EXPECT_FALSE(hub(f).muted());
-  EXPECT_FALSE(hasKey(f, "Mute"));
+  EXPECT_FALSE(f.store.find("Mute").has_value());
   // Back in the duel's start panel, the stored choice shows; a second toggle turns it on.
   ASSERT_TRUE(
       f.run("click MainMenuButton\nwait-for scene \"Relic Skirmish(RandomMap)\" 5\nwait 0.05\n"

@@ -18,12 +18,6 @@ using testing_support::GameFixture;
 
 namespace {
 
-bool hasKey(GameFixture& f, const std::string& key) {
-  for (auto& e : f.store.entries())
-    if (e.key == key) return true;
-  return false;
-}
-
 std::string textOf(GameFixture& f, const std::string& name) {
   return f.scene().find(name)->get<eng::Text>()->text;
 }
@@ -89,7 +83,7 @@ TEST(Settings, EachRowWritesItsKeyOnlyWhenToggled) {
       f.run("click SettingsButton\nwait 0.2\nclick SettingsCloseButton\n"
             "click SettingsButton"));
   for (const char* key : {"Mute", "VibrationOff", "ReducedMotion", "RenderScale", "TapOffsetMs"})
-    EXPECT_FALSE(hasKey(f, key)) << key << ": opening and closing writes nothing";
+    EXPECT_FALSE(f.store.find(key).has_value()) << key << ": opening and closing writes nothing";
   EXPECT_EQ(textOf(f, "SoundToggleLabel"), "ON");
   EXPECT_EQ(textOf(f, "MotionToggleLabel"), "OFF");
   EXPECT_EQ(textOf(f, "TapOffsetText"), "0 ms");

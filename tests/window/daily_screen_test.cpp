@@ -11,40 +11,18 @@
 
 namespace {
 
+using screens::Place;
 using screens::Rgb;
+using screens::rgbOf;
 using screens::Shot;
-
-Rgb rgbOf(eng::Color c) {
-  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-          static_cast<int>(std::lround(c.b * 255))};
-}
-
-// Canvas units (fitted to the width) from the screen's centre, y up, to pixels.
-struct Place {
-  const Shot& s;
-  float unit() const { return static_cast<float>(s.width()) / 720; }
-  int x(float u) const { return static_cast<int>(std::lround(s.width() / 2.0f + u * unit())); }
-  int y(float u) const { return static_cast<int>(std::lround(s.height() / 2.0f - u * unit())); }
-  int count(float cx, float cy, float w, float h, Rgb colour, int near = 40) const {
-    int n = 0;
-    for (int py = y(cy + h / 2); py <= y(cy - h / 2); ++py)
-      for (int px = x(cx - w / 2); px <= x(cx + w / 2); ++px)
-        if (screens::distance(s.at(px, py), colour) <= near) ++n;
-    return n;
-  }
-};
 
 class DailyScreen : public screens::WindowScreens {};
 
 TEST_F(DailyScreen, TheStreakShowsOnTheStartPanelAndTheResultPanel) {
-  struct Size {
-    int w, h;
-    const char* args;
-  } sizes[] = {{720, 1280, ""}, {824, 1830, "--fullscreen"}};
   const std::string setup =
       "setup date 2027-01-06\nsetup store fresh\nsetup store lvl 3\nsetup store Coin 500\n"
       "setup store DailyStreak 2\nsetup store DailyBest 4\nsetup store DailyLastPaid 20270105\n";
-  for (const Size& size : sizes) {
+  for (const screens::ScreenSize& size : screens::kReferenceAndTallPhone) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     ASSERT_EQ(play(setup + "wait-for scene \"Relic Skirmish(RandomMap)\" 5\nwait 0.5\nscreenshot " +
                        file("start.png") +

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using screens::Rgb;
+using screens::rgbOf;
 using screens::Shot;
 
 double linear(int c) {
@@ -42,10 +43,6 @@ double contrast(Rgb a, Rgb b) {
 }
 int grey(Rgb c) {
   return static_cast<int>(std::lround(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b));
-}
-Rgb rgbOf(eng::Color c) {
-  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-          static_cast<int>(std::lround(c.b * 255))};
 }
 // The sum of the channels' differences (screens::distance is the largest one).
 int channelSum(Rgb a, Rgb b) {

@@ -11,39 +11,15 @@
 
 namespace {
 
+using screens::Place;
 using screens::Rgb;
+using screens::rgbOf;
 using screens::Shot;
-
-Rgb rgbOf(eng::Color c) {
-  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-          static_cast<int>(std::lround(c.b * 255))};
-}
-
-// The duel's canvas is fitted to the screen's width: canvas units from the screen's centre
-// (y up) to pixels.
-struct Place {
-  const Shot& s;
-  float unit() const { return static_cast<float>(s.width()) / 720; }
-  int x(float u) const { return static_cast<int>(std::lround(s.width() / 2.0f + u * unit())); }
-  int y(float u) const { return static_cast<int>(std::lround(s.height() / 2.0f - u * unit())); }
-  // Pixels within `near` of the colour in the canvas box centred at (cx, cy).
-  int count(float cx, float cy, float w, float h, Rgb colour, int near = 40) const {
-    int n = 0;
-    for (int py = y(cy + h / 2); py <= y(cy - h / 2); ++py)
-      for (int px = x(cx - w / 2); px <= x(cx + w / 2); ++px)
-        if (screens::distance(s.at(px, py), colour) <= near) ++n;
-    return n;
-  }
-};
 
 class PracticeScreen : public screens::WindowScreens {};
 
 TEST_F(PracticeScreen, TheReadoutAndTheStripShowTheTapInItsZonesColour) {
-  struct Size {
-    int w, h;
-    const char* args;
-  } sizes[] = {{720, 1280, ""}, {824, 1830, "--fullscreen"}};
-  for (const Size& size : sizes) {
+  for (const screens::ScreenSize& size : screens::kReferenceAndTallPhone) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     ASSERT_EQ(
         play("wait-for scene \"Relic Skirmish(RandomMap)\" 5\nwait 0.3\nscreenshot " +

@@ -13,6 +13,7 @@ namespace {
 
 using screens::Box;
 using screens::Rgb;
+using screens::rgbOf;
 using screens::Shot;
 
 // A theme of green ground and blue sky (the seed's): in a scene of pure white pixels, as the
@@ -31,11 +32,6 @@ struct Layout {
   std::vector<std::pair<std::string, Box>> opaque;  // images drawn opaque over the scene
   std::vector<Glyphs> texts;
 };
-
-Rgb rgbOf(eng::Color c) {
-  auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  return {ch(c.r), ch(c.g), ch(c.b)};
-}
 
 // The named opaque images and every text shown on the screen the script leads to.
 Layout layoutOf(const std::string& script, const std::vector<std::string>& opaque) {

@@ -32,6 +32,20 @@ inline int distance(Rgb a, Rgb b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+// A palette colour as a screenshot's pixel holds it.
+inline Rgb rgbOf(eng::Color c) {
+  auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+// The reference window and a tall phone, full screen: the sizes an overlay is checked at.
+struct ScreenSize {
+  int w, h;
+  const char* args;
+};
+inline constexpr ScreenSize kReferenceAndTallPhone[] = {{720, 1280, ""},
+                                                        {824, 1830, "--fullscreen"}};
+
 // A rectangle in screen pixels, origin top left.
 struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 excluded
@@ -85,6 +99,23 @@ class Shot {
 
  private:
   render::Pixels pixels_;
+};
+
+// The duel's canvas is fitted to the screen's width: canvas units from the screen's centre
+// (y up) to a shot's pixels.
+struct Place {
+  const Shot& s;
+  float unit() const { return static_cast<float>(s.width()) / 720; }
+  int x(float u) const { return static_cast<int>(std::lround(s.width() / 2.0f + u * unit())); }
+  int y(float u) const { return static_cast<int>(std::lround(s.height() / 2.0f - u * unit())); }
+  // Pixels within `near` of the colour in the canvas box centred at (cx, cy).
+  int count(float cx, float cy, float w, float h, Rgb colour, int near = 40) const {
+    int n = 0;
+    for (int py = y(cy + h / 2); py <= y(cy - h / 2); ++py)
+      for (int px = x(cx - w / 2); px <= x(cx + w / 2); ++px)
+        if (distance(s.at(px, py), colour) <= near) ++n;
+    return n;
+  }
 };
 
 inline bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
