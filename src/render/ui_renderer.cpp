@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/core/charconv.h"
 #include "render/gl.h"
 
 namespace render {
@@ -213,7 +214,13 @@ void main() {
 // point (GLSL takes "1" for an integer).
 std::string glslFloat(float v) {
   char buf[32];
+#if defined(__EMSCRIPTEN__)
+  // The browser build's library has no float to_chars: the shortest text of the same value as a
+  // double reads back to the very same float.
+  auto [end, ec] = eng::toChars(buf, buf + sizeof buf, static_cast<double>(v));
+#else
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+#endif
   std::string out(buf, end);
   if (out.find_first_of(".en") == std::string::npos) out.append(".0");
   return out;
