@@ -451,18 +451,17 @@ SceneObject& buildPlayer(eng::Scene& s) {
   h.Blood = &blood(s, p, pal::hero::kGold);
   // The burst of a nicely timed defence.
   SceneObject& burst = node(s, &p, "DefendParticle", {0, 1.3f, 0.6f});
-  auto& ps = burst.add<eng::ParticleSystem>();
-  ps.looping = false;
-  ps.rate = 0;
-  ps.burst = 40;
-  ps.duration = 0.2f;
-  ps.lifetime = 0.6f;
-  ps.startSpeed = 4;
-  ps.startSize = 0.08f;
-  ps.spread = 1.0f;
-  ps.gravity = {0, -3, 0};
-  ps.boxSize = {0.2f, 0.2f, 0.2f};
-  ps.color = pal::fighter::kDefendBurst;
+  burst.add<eng::ParticleSystem>().configure({.looping = false,
+                                              .duration = 0.2f,
+                                              .rate = 0,
+                                              .burst = 40,
+                                              .lifetime = 0.6f,
+                                              .startSpeed = 4,
+                                              .startSize = 0.08f,
+                                              .gravity = {0, -3, 0},
+                                              .boxSize = {0.2f, 0.2f, 0.2f},
+                                              .spread = 1.0f,
+                                              .color = pal::fighter::kDefendBurst});
   return p;
 }
 

@@ -99,19 +99,18 @@ void buildGameplay(eng::Scene& s) {
   // Rain falls in front of the camera and goes along with it; it plays only when the level
   // draws it.
   SceneObject& rain = node(s, &cam, "Rain", {0, 7, 9});
-  auto& drops = rain.add<eng::ParticleSystem>();
-  drops.looping = true;
-  drops.rate = 900;
-  drops.maxParticles = 2500;
-  drops.lifetime = 1.6f;
-  drops.startSpeed = 9;
-  drops.startSize = 0.04f;
-  drops.direction = {0.1f, -1, 0};
-  drops.spread = 0.05f;
-  drops.gravity = {0, -4, 0};
-  drops.boxSize = {14, 0, 14};
-  drops.color = pal::track::kRain;
-  drops.stretch = true;
+  rain.add<eng::ParticleSystem>().configure({.looping = true,
+                                             .rate = 900,
+                                             .maxParticles = 2500,
+                                             .lifetime = 1.6f,
+                                             .startSpeed = 9,
+                                             .startSize = 0.04f,
+                                             .gravity = {0, -4, 0},
+                                             .boxSize = {14, 0, 14},
+                                             .direction = {0.1f, -1, 0},
+                                             .spread = 0.05f,
+                                             .color = pal::track::kRain,
+                                             .stretch = true});
 
   // The level's UI; the shop panel rests out of view below the screen.
   buildGameplayUi(s, ui, game);

@@ -74,13 +74,9 @@ class Environment : public Component {
 };
 
 // Particles simulated on the CPU with their own random numbers (never the game's).
-class ParticleSystem : public Component {
- public:
-  struct Particle {
-    Vec3 position, velocity;
-    float age = 0, lifetime = 1, size = 0.1f;
-  };
-  // Settings.
+// How a particle system emits, set as one value (fields in this order for designated
+// initialisers: a set-up names only what differs from these).
+struct ParticleSettings {
   bool looping = true;
   bool playOnAwake = false;
   float duration = 1;  // seconds of emission per cycle
@@ -96,6 +92,15 @@ class ParticleSystem : public Component {
   float spread = 0.3f;
   Color color{1, 1, 1, 1};
   bool stretch = false;  // drawn as streaks (rain)
+};
+
+class ParticleSystem : public Component, public ParticleSettings {
+ public:
+  struct Particle {
+    Vec3 position, velocity;
+    float age = 0, lifetime = 1, size = 0.1f;
+  };
+  void configure(const ParticleSettings& s) { static_cast<ParticleSettings&>(*this) = s; }
 
   // Starts an emission cycle (with its burst), unless one is running. Particles already alive
   // carry on.
