@@ -21,6 +21,8 @@ struct Fit {
 
 // A box framed in a free part grows by at most this much to fill it.
 constexpr float kMostGrowth = 1.25f;
+// Seconds for the framing to go about two thirds of the way to a new place.
+constexpr double kFramingEase = 0.12;
 
 // The box goes to the middle of the rectangle's height, so the space above and below it is
 // shared; sideways it moves no further than it must.
@@ -123,22 +125,35 @@ bool keptBounds(const SceneList& list, float width, float height, FreeRect& out)
   return any;
 }
 
-void keepClearOf(SceneList& list, const UiList& ui, float width, float height, float unit) {
-  if (!list.hasCamera || !list.keepClearOfUi || width <= 0 || height <= 0) return;
-  FreeRect box, free;
-  if (!keptBounds(list, width, height, box)) return;
-  if (!largestFreeFor(ui, width, height, 10 * unit, box, free)) return;
-  const float bw = std::max(box.x1 - box.x0, 1e-3f), bh = std::max(box.y1 - box.y0, 1e-3f);
-  const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
-  Fit f = fitInto(free, bw, bh, cx, cy);
-  if (f.scale == 1 && f.move <= 0) return;
+void keepClearOf(SceneList& list, const UiList& ui, float width, float height, float unit,
+                 double easeSeconds) {
+  if (!list.hasCamera || !list.camera || width <= 0 || height <= 0) return;
   // In device coordinates p' = n + s (p - c): a scale about the box's centre and a move, applied
-  // after the divide (clip x += k w).
-  const float s = f.scale;
-  auto ndc = [](float v, float size) { return v / size * 2 - 1; };
-  eng::Vec3 k(ndc(f.x, width) - s * ndc(cx, width), ndc(f.y, height) - s * ndc(cy, height), 0);
-  list.projection = glm::translate(eng::Mat4(1), k) * glm::scale(eng::Mat4(1), eng::Vec3(s, s, 1)) *
-                    list.projection;
+  // after the divide (clip x += k w). Unframed: s 1, k 0.
+  float s = 1;
+  eng::Vec2 k{0, 0};
+  FreeRect box, free;
+  if (list.keepClearOfUi && keptBounds(list, width, height, box) &&
+      largestFreeFor(ui, width, height, 10 * unit, box, free)) {
+    const float bw = std::max(box.x1 - box.x0, 1e-3f), bh = std::max(box.y1 - box.y0, 1e-3f);
+    const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    Fit f = fitInto(free, bw, bh, cx, cy);
+    auto ndc = [](float v, float size) { return v / size * 2 - 1; };
+    s = f.scale;
+    k = {ndc(f.x, width) - s * ndc(cx, width), ndc(f.y, height) - s * ndc(cy, height)};
+  }
+  eng::Camera& cam = *list.camera;
+  if (easeSeconds >= 0) {
+    const float a = 1 - static_cast<float>(std::exp(-easeSeconds / kFramingEase));
+    s = cam.framedScale + (s - cam.framedScale) * a;
+    k = cam.framedShift + (k - cam.framedShift) * a;
+    if (std::abs(s - 1) < 1e-4f && std::abs(k.x) + std::abs(k.y) < 1e-4f) s = 1, k = {0, 0};
+  }
+  cam.framedScale = s;
+  cam.framedShift = k;
+  if (s == 1 && k == eng::Vec2(0, 0)) return;
+  list.projection = glm::translate(eng::Mat4(1), eng::Vec3(k, 0)) *
+                    glm::scale(eng::Mat4(1), eng::Vec3(s, s, 1)) * list.projection;
 }
 
 HeroView heroView(const SceneList& scene, const UiList& ui, float width, float height) {
@@ -157,7 +172,7 @@ HeroView heroView(const SceneList& scene, const UiList& ui, float width, float h
 }
 
 void collectFrame(eng::Engine& engine, const eng::Screen& screen, const MeasureText& measure,
-                  AdScreen& ads, SceneList& scene, UiList& ui) {
+                  AdScreen& ads, SceneList& scene, UiList& ui, double easeSeconds) {
   scene.clear();
   ui.clear();
   if (eng::Scene* active = engine.runtime.scenes.active()) {
@@ -168,7 +183,8 @@ void collectFrame(eng::Engine& engine, const eng::Screen& screen, const MeasureT
   ads.build(engine.ads, engine.runtime.clock.realTime(), screen.width, screen.height, unit, measure,
             ui);
   // Behind a panel the hero is framed where the interface leaves the picture free.
-  keepClearOf(scene, ui, static_cast<float>(screen.width), static_cast<float>(screen.height), unit);
+  keepClearOf(scene, ui, static_cast<float>(screen.width), static_cast<float>(screen.height), unit,
+              easeSeconds);
 }
 
 }  // namespace render

@@ -24,11 +24,13 @@ bool largestFreeFor(const UiList& ui, float width, float height, float margin, F
 // front of the eye.
 bool keptBounds(const SceneList& list, float width, float height, FreeRect& out);
 
-// When the list asks for it (SceneList::keepClearOfUi), moves and scales the
-// picture (in device coordinates, after the divide: the view is not turned) so that the kept
-// meshes lie in the largest free part of the frame the UI leaves, in the middle of its height.
-// Drawing only.
-void keepClearOf(SceneList& list, const UiList& ui, float width, float height, float unit);
+// When the list asks for it (SceneList::keepClearOfUi), moves and scales the picture (in device
+// coordinates, after the divide: the view is not turned) so that the kept meshes lie in the
+// largest free part of the frame the UI leaves, in the middle of its height; otherwise leaves
+// it unframed. With easeSeconds (the frame's real time) the camera's framing glides there from
+// where it was last drawn; below 0 it is there at once. Drawing only.
+void keepClearOf(SceneList& list, const UiList& ui, float width, float height, float unit,
+                 double easeSeconds = -1);
 
 // Where the hero was drawn: his meshes' bounds in pixels (origin bottom left), whether they lie
 // wholly inside the frame, and whether no drawn item (a full-screen shade aside) covers them.
@@ -41,6 +43,6 @@ HeroView heroView(const SceneList& scene, const UiList& ui, float width, float h
 // The frame's lists as the front end draws them on the play area `screen`: the active scene,
 // the interface over it, the ad service's strip and screens, and the hero framed clear of them.
 void collectFrame(eng::Engine& engine, const eng::Screen& screen, const MeasureText& measure,
-                  AdScreen& ads, SceneList& scene, UiList& ui);
+                  AdScreen& ads, SceneList& scene, UiList& ui, double easeSeconds = -1);
 
 }  // namespace render

@@ -305,7 +305,9 @@ void Frontend::draw(eng::Engine& engine) {
       p.governor = ScaleGovernor{};
     }
   }
-  collectFrame(engine, screen, p.measure, p.ads, p.sceneList, p.uiList);
+  // The framing behind a panel glides, unless the device asks for less motion.
+  collectFrame(engine, screen, p.measure, p.ads, p.sceneList, p.uiList,
+               screen.prefersReducedMotion ? -1.0 : engine.runtime.clock.unscaledDeltaTime());
   hero_ =
       heroView(p.sceneList, p.uiList, static_cast<float>(v.width), static_cast<float>(v.height));
   if (!notice_.empty() && wallClock() < noticeUntil_) {

@@ -219,6 +219,7 @@ void SceneList::clear() {
   hasCamera = false;
   kept.clear();
   keepClearOfUi = false;
+  camera = nullptr;
   for (auto& l : instances) l.clear();
   shadows.clear();
   particles.clear();
@@ -240,6 +241,7 @@ void collectScene(eng::Scene& scene, int width, int height, SceneList& out) {
   eng::Camera* cam = drawingCamera(scene);
   if (!cam) return;
   out.hasCamera = true;
+  out.camera = cam;
   const eng::Transform& t = cam->transform();
   eng::Quat rot = t.rotation();
   Vec3 forward = rot * eng::kForward, up = rot * eng::kUp;

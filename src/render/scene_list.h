@@ -50,6 +50,7 @@ struct SceneList {
   // of the interface (keepClearOfUi, once the UI is laid out).
   std::vector<eng::Vec3> kept;
   bool keepClearOfUi = false;
+  eng::Camera* camera = nullptr;  // the drawing camera (its framing state)
 
   size_t meshCount() const;
   void clear();

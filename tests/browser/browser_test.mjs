@@ -55,7 +55,8 @@ async function winALevel(page, shots) {
   await playToWin(page);
   const won = await status(page);
   if (shots) await shot(page, 'win.png');
-  await until(page, 'the win panel drawn', () => true);
+  // The picture glides to the hero's place behind the panel within a moment.
+  await until(page, 'the hero framed clear of the win panel', (t) => t.hero && t.hero.clear, 5);
   await hero('the win panel', true);
   return { before, won };
 }

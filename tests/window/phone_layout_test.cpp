@@ -170,6 +170,44 @@ TEST_P(PhoneLayout, NoBandBetweenTheTopRowAndTheStripIsLeftEmpty) {
   }
 }
 
+// The picture glides to the framing behind a panel: the first frame goes a little of the way,
+// half a second later it is there.
+TEST(PanelFraming, GlidesToTheHerosPlaceBehindThePanel) {
+  std::string error;
+  auto cache = render::TextCache::open(render::FontPaths{}, error);
+  if (!cache) GTEST_SKIP() << error;
+  render::MeasureText measure = [&](const std::string& t, int px, bool bold, int& w, int& h) {
+    cache->measure(t, px, bold, w, h);
+  };
+  testing_support::GameFixture f;
+  f.boot();
+  ASSERT_TRUE(f.run(kWin));
+  eng::Screen play;
+  render::AdScreen ads;
+  render::SceneList scene;
+  render::UiList ui;
+  auto heroCentre = [&](double ease) {
+    render::collectFrame(f.engine, play, measure, ads, scene, ui, ease);
+    FreeRect b;
+    EXPECT_TRUE(render::keptBounds(scene, 720, 1280, b));
+    return eng::Vec2((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+  };
+  // Unframed (the camera's framing as a new scene has it), then the first frame behind it.
+  f.game().fovCamera().framedScale = 1;
+  f.game().fovCamera().framedShift = {0, 0};
+  scene.keepClearOfUi = false;
+  const eng::Vec2 from = heroCentre(0.0);
+  const eng::Vec2 first = heroCentre(1.0 / 60);
+  for (int i = 0; i < 29; ++i) heroCentre(1.0 / 60);
+  const eng::Vec2 settled = heroCentre(1.0 / 60);
+  const eng::Vec2 target = heroCentre(-1);
+  const float whole = glm::length(target - from);
+  ASSERT_GT(whole, 50) << "the hero does not move behind the win panel";
+  EXPECT_LT(glm::length(first - from), whole / 3) << "the first frame jumps";
+  EXPECT_GT(glm::length(first - from), 1) << "the first frame does not move";
+  EXPECT_LT(glm::length(target - settled), whole * 0.03f) << "half a second later it is not there";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScreen, PhoneLayout, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 

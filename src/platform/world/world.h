@@ -34,6 +34,11 @@ class Camera : public Component {
   SceneObject* keepInView = nullptr;
   float keepInViewMargin = 0.08f;
   bool keepClearOfUi = false;
+  // Kept by the front end: that framing as last drawn (a scale, then a move in device units),
+  // eased toward what each frame asks so that the picture glides rather than jumps. A new scene
+  // starts unframed.
+  float framedScale = 1;
+  Vec2 framedShift{0, 0};
 
   std::type_index registryType() const override { return typeid(Camera); }
 
