@@ -184,7 +184,8 @@
               console.log('page: persistent storage ' + (p ? 'granted' : 'not granted'));
             }, function () {});
         }
-        finish();
+        if (storage === 'kept') replayJournal(finish);
+        else finish();
       });
     });
   }
@@ -196,6 +197,10 @@
     if (syncing) { again = true; return; }
     syncing = true;
     var began = performance.now();
+    // The copy carries the number of the last commit it holds: the journal's entries up to it
+    // are no longer needed once it has landed.
+    var holds = commitSeq;
+    try { game.FS.writeFile(COPIED_FILE, holds + '\n'); } catch (e) { holds = copiedSeq; }
     var copy = function (reopened) {
       game.FS.syncfs(false, function (err) {
         // The site's data cleared while the game runs closes the storage under the page, and
@@ -209,6 +214,8 @@
           noteOnce('save', 'The browser refused to store the progress: it will not be kept.');
         } else {
           ++saves;
+          copiedSeq = holds;
+          dropJournal(holds);
           if (reopened) {
             ++storageRemade;
             noteOnce('cleared', 'The browser\'s storage for this game was cleared while it ran; ' +
@@ -219,6 +226,98 @@
       });
     };
     copy(false);
+  }
+
+  // ---- the journal: each commit's rows, kept before the whole folder's copy ----
+  // The copy above takes tens of milliseconds after a commit, and a tab closed meanwhile would
+  // lose the commit. So each commit's rows (lines the program writes) also go, numbered, to an
+  // object store of their own in one small transaction. Every copy of the folder carries the
+  // number of the last commit it holds (COPIED_FILE, in the same transaction as the store); at
+  // the next start the entries after it are handed to the program as JOURNAL_FILE, which the
+  // store applies in one group before the game reads it (platform/store/journal.h).
+  var JOURNAL_DB = 'relic-skirmish-journal', JOURNAL_STORE = 'journal';
+  var JOURNAL_FILE = DATA_DIR + '/progress.journal', COPIED_FILE = DATA_DIR + '/progress.copied';
+  var journalDb = null;  // the open database, as a promise; null until opened or once closed
+  // The last commit numbered, the last the journal holds, the last a finished copy holds.
+  var commitSeq = 0, journaled = 0, copiedSeq = 0, journalErrors = 0, journalReplayed = 0;
+  var lastJournalMs = null;  // how long the latest commit's journal transaction took
+
+  function openJournal() {
+    if (journalDb) return journalDb;
+    journalDb = new Promise(function (ok, fail) {
+      var req = indexedDB.open(JOURNAL_DB, 1);
+      req.onupgradeneeded = function () { req.result.createObjectStore(JOURNAL_STORE, { keyPath: 'seq' }); };
+      req.onsuccess = function () {
+        var db = req.result;
+        // Closed under the page (the site's data cleared): opened, and so made, anew when next used.
+        db.onclose = function () { journalDb = null; };
+        ok(db);
+      };
+      req.onerror = function () { fail(req.error); };
+    });
+    journalDb.catch(function () { journalDb = null; });
+    return journalDb;
+  }
+
+  // One transaction on the journal: fn(objectStore) makes its requests; resolves with the
+  // result of the request fn returns once the transaction has committed.
+  function journalTransaction(fn, mode) {
+    return openJournal().then(function (db) {
+      return new Promise(function (ok, fail) {
+        var tx = db.transaction(JOURNAL_STORE, mode || 'readwrite');
+        var req = fn(tx.objectStore(JOURNAL_STORE));
+        // A write commits at once, without waiting for its request's answer to come back
+        // through a main thread that may be busy with a frame.
+        if (mode !== 'readonly' && tx.commit) tx.commit();
+        tx.oncomplete = function () { ok(req && req.result); };
+        tx.onerror = tx.onabort = function () { fail(tx.error); };
+      });
+    });
+  }
+
+  // Called by the program after every store commit that changed rows, before persist().
+  function journal(rows) {
+    if (storage !== 'kept') return;
+    var entry = { seq: ++commitSeq, rows: rows }, began = performance.now();
+    var put = function (retried) {
+      journalTransaction(function (s) { s.put(entry); }).then(function () {
+        journaled = Math.max(journaled, entry.seq);
+        lastJournalMs = performance.now() - began;
+      }, function (e) {
+        if (!retried) { journalDb = null; return put(true); }
+        ++journalErrors;
+        console.log('page: a commit was not journaled: ' + e);
+      });
+    };
+    put(false);
+  }
+
+  function dropJournal(upTo) {
+    if (upTo > 0)
+      journalTransaction(function (s) { s.delete(IDBKeyRange.upperBound(upTo)); }).catch(function () {});
+  }
+
+  // At the start, once the folder is read in: the commits after the last whole copy go to the
+  // program; the numbering goes on from the last of them.
+  function replayJournal(done) {
+    var FS = game.FS;
+    try { FS.unlink(JOURNAL_FILE); } catch (e) { /* none left */ }
+    try { copiedSeq = parseInt(FS.readFile(COPIED_FILE, { encoding: 'utf8' }), 10) || 0; } catch (e) { /* no copy yet */ }
+    commitSeq = journaled = copiedSeq;
+    journalTransaction(function (s) { return s.getAll(); }, 'readonly').then(function (entries) {
+      var later = entries.filter(function (e) { return e.seq > copiedSeq; });
+      if (later.length) {
+        FS.writeFile(JOURNAL_FILE, 'relic-journal 1\n' + later.map(function (e) {
+          return 'seq ' + e.seq + '\n' + e.rows + 'end ' + e.seq + '\n';
+        }).join(''));
+        journalReplayed = later.length;
+        commitSeq = journaled = later[later.length - 1].seq;
+        console.log('page: ' + later.length + ' commits after the last whole copy handed to the game');
+      }
+      dropJournal(copiedSeq);
+    }, function (e) {
+      console.log('page: no journal: ' + e);
+    }).then(done);
   }
 
   // Drops IDBFS's open connection to the data folder's storage; false when it had none.
@@ -462,10 +561,13 @@
   // What the program calls in the page (as Module.page; render/page.cpp).
   var page = {
     persist: persist,
+    journal: journal,
     firstFrame: function () {
       firstFrameMs = performance.now();
       // Its drawing and the loading screen's going show in the same frame.
       loadingScreen.style.display = 'none';
+      // The store has applied the commits the journal handed it: a copy of the folder holds them.
+      if (journalReplayed) persist();
       // Registered once everything is loaded: the worker's first copy then comes from the
       // browser's cache, and nothing competes with the game's own download.
       if (!shell) registerWorker();
@@ -504,6 +606,12 @@
     s.lastSaveMs = lastSaveMs;
     s.saveErrors = saveErrors;
     s.storageRemade = storageRemade;
+    s.commitSeq = commitSeq;
+    s.journaled = journaled;
+    s.copiedSeq = copiedSeq;
+    s.journalErrors = journalErrors;
+    s.journalReplayed = journalReplayed;
+    s.lastJournalMs = lastJournalMs;
     s.firstFrameMs = firstFrameMs;
     s.build = BUILD;
     s.worker = worker;

@@ -97,6 +97,8 @@ std::string storePath(const std::string& dataDir) {
 eng::StoreOpenResult openProgressStore(const std::string& dataDir, bool readOnly) {
   eng::SqliteStoreOptions options;
   options.readOnly = readOnly;
+  options.journalPath = (fs::path(dataDir) / kJournalFileName).string();
+  options.copiedPath = (fs::path(dataDir) / kCopiedFileName).string();
   options.kindOf = [](const std::string& key) -> std::optional<eng::StoreKind> {
     if (const data::KeyInfo* k = data::findKey(key)) return k->kind;
     return std::nullopt;

@@ -33,6 +33,11 @@ DataDirResult prepareDataDir(const std::string& option, const EnvLookup& env = p
                              LockUse use = LockUse::Write);
 
 inline constexpr char kStoreFileName[] = "progress.db";
+// Beside the store, in the browser only: the journal of commits the page hands back at a start,
+// and the number of the last commit the browser's whole copy of the folder holds. The page
+// (web/page.js) spells them too.
+inline constexpr char kJournalFileName[] = "progress.journal";
+inline constexpr char kCopiedFileName[] = "progress.copied";
 std::string storePath(const std::string& dataDir);
 
 // The progress store of a prepared data folder, with the game's key set: a row of a known key

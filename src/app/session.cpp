@@ -14,7 +14,8 @@
 namespace app {
 
 std::unique_ptr<Session> Session::open(const Options& options, bool headless, std::string& error,
-                                       std::function<void()> afterCommit, const Setup* setup) {
+                                       std::function<void(const eng::LandedRows&)> afterCommit,
+                                       const Setup* setup) {
   std::unique_ptr<Session> s(new Session());
   if (setup && setup->freshStore) {
     // Written before the engine exists, so the starting values are no writes of the run.

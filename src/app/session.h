@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/scenario.h"
 #include "platform/engine/engine.h"
+#include "platform/store/journal.h"
 
 namespace app {
 
@@ -16,9 +17,10 @@ class Session {
   // Opens the store and starts an engine. On failure returns null with a one-line error. A
   // setup that gives the starting store runs on a store of its own, seeded with it, and leaves
   // the data folder alone; its seed and frame rate count where the command line gives none.
-  // `afterCommit`, when given, is told each time the store's writes have landed.
+  // `afterCommit`, when given, is told each time the store's writes have landed, with the rows
+  // they changed.
   static std::unique_ptr<Session> open(const Options& options, bool headless, std::string& error,
-                                       std::function<void()> afterCommit = {},
+                                       std::function<void(const eng::LandedRows&)> afterCommit = {},
                                        const Setup* setup = nullptr);
   uint64_t seed() const { return seed_; }
   ~Session();

@@ -21,6 +21,7 @@
 #include "app/trace.h"
 #include "data/keys.h"
 #include "data/weapons.h"
+#include "platform/store/journal.h"
 #include "render/frame_loop.h"
 #include "render/frontend.h"
 #include "render/main_loop.h"
@@ -167,9 +168,14 @@ std::vector<Stage> startStages(Run& run, bool scripted, bool timing, bool tail) 
     // A scripted run repeats like a headless one: the same default seed, the same fixed step.
     Options o = options;
     if (scripted && !o.seed && !script.setup.seed) o.seed = 1;
-    // In a page every landed write is copied to the browser's storage at once.
-    std::function<void()> afterCommit;
-    if (render::page::inPage()) afterCommit = render::page::persist;
+    // In a page every landed write goes to the browser's storage at once: its rows to the
+    // journal, then the whole folder.
+    std::function<void(const eng::LandedRows&)> afterCommit;
+    if (render::page::inPage())
+      afterCommit = [](const eng::LandedRows& rows) {
+        if (!rows.empty()) render::page::journal(eng::journalRows(rows));
+        render::page::persist();
+      };
     std::string error;
     run.session = Session::open(o, false, error, afterCommit, scripted ? &script.setup : nullptr);
     if (!run.session) {

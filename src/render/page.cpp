@@ -15,6 +15,9 @@ namespace render::page {
 // minifier of the glue leaves them as the page spells them.
 bool inPage() { return true; }
 void persist() { EM_ASM(Module['page']['persist']()); }
+void journal(const std::string& rows) {
+  EM_ASM(Module['page']['journal'](UTF8ToString($0)), rows.c_str());
+}
 void frameDrawn() {
   static bool first = true;
   if (!first) return;
@@ -73,6 +76,7 @@ void readPreferences(eng::Screen& screen) {
 
 bool inPage() { return false; }
 void persist() {}
+void journal(const std::string&) {}
 void frameDrawn() {}
 void levelPlaying(bool) {}
 void feelCues(eng::CueHub&) {}

@@ -63,6 +63,31 @@ async function winALevel(page, shots) {
 
 let expected = null;
 
+// Ends the browser as a crash would (no page is told) and starts it again on the same profile:
+// returns a new page on the game, started.
+async function killAndRestart() {
+  browser.process().kill('SIGKILL');
+  await new Promise((r) => browser.process().once('exit', r));
+  for (const f of ['SingletonLock', 'SingletonSocket', 'SingletonCookie'])
+    fs.rmSync(path.join(profile, f), { force: true });
+  browser = await launch(profile);
+  const page = await phonePage(browser);
+  return { page, status: await started(page, server.url) };
+}
+
+// While window.relicHoldCopies is set, every whole copy of the data folder to the browser's
+// storage is aborted as it starts (the storage keeps the folder as it was, as after a kill
+// during the copy); other transactions go as ever.
+const holdCopies = () => {
+  const open = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, ...rest) {
+    const tx = open.call(this, names, mode, ...rest);
+    if (window.relicHoldCopies && this.name === '/progress' && mode === 'readwrite')
+      queueMicrotask(() => tx.abort());
+    return tx;
+  };
+};
+
 await check('a level played by touch to the win panel; one press per touch', async () => {
   browser = await launch(profile);
   const page = await phonePage(browser);
@@ -147,18 +172,39 @@ await check('a browser killed within a second of a win keeps the win', async () 
   // panel is seen, the time a player takes to close a tab at the soonest.
   const last = await status(page);
   await new Promise((r) => setTimeout(r, Math.max(0, 250 - (Date.now() - wonAt))));
-  browser.process().kill('SIGKILL');
   const killedAfter = Date.now() - wonAt;
+  const { status: s } = await killAndRestart();
   console.log(`  killed ${killedAfter} ms after the win panel; the last copy took ${last.lastSaveMs} ms`);
   assert.ok(killedAfter < 1000, `killed ${killedAfter} ms after the win`);
-  await new Promise((r) => browser.process().once('exit', r));
-  for (const f of ['SingletonLock', 'SingletonSocket', 'SingletonCookie'])
-    fs.rmSync(path.join(profile, f), { force: true });
-  browser = await launch(profile);
-  const again = await phonePage(browser);
-  const s = await started(again, server.url);
   assert.equal(s.store.lvl, expected.lvl, '"lvl" of the win');
   assert.equal(s.store.Coin, expected.Coin, 'coins of the win');
+});
+
+await check('a kill as the win panel shows, before the whole copy lands, keeps the win from the journal', async () => {
+  for (const p of await browser.pages()) await p.close();
+  const page = await phonePage(browser, { beforeLoad: holdCopies });
+  await started(page, server.url);
+  await page.evaluate(() => { window.relicHoldCopies = true; });
+  const { won } = await winALevel(page, false);
+  expected = { lvl: won.store.lvl, Coin: won.store.Coin };
+  // The kill waits for nothing but the journal's own small transaction of the win's commits.
+  const held = await until(page, 'the win in the journal', (t) => t.journaled === t.commitSeq, 5);
+  assert.ok(held.copiedSeq < held.commitSeq, 'no whole copy holds the win');
+  assert.equal(held.journalErrors, 0);
+  const { page: again, status: s } = await killAndRestart();
+  assert.equal(s.store.lvl, expected.lvl, '"lvl" of the win');
+  assert.equal(s.store.Coin, expected.Coin, 'coins of the win');
+  assert.ok(s.journalReplayed >= 1, 'the start replayed the journal');
+  assert.ok(!again.relicLog.some((l) => l.includes('progress journal')), 'the store took it without a word');
+  // The start copies the folder with the replayed commits in it, and the journal has done its
+  // part: the next start finds them in the folder and replays nothing.
+  await until(again, 'a whole copy of the replayed commits', (t) => t.saves > 0 && !t.syncing &&
+    t.copiedSeq >= held.commitSeq, 10);
+  await again.reload();
+  const next = await until(again, 'the game after the reload', (t) => t.loaded && t.firstFrameMs !== null, 60);
+  assert.equal(next.journalReplayed, 0, 'nothing left to replay');
+  assert.equal(next.store.lvl, expected.lvl);
+  assert.equal(next.store.Coin, expected.Coin);
 });
 
 await check('site data cleared while the game runs: the next commit stores the progress again, said once', async () => {

@@ -148,8 +148,12 @@ TEST(StoreCommand, AFailingStoreFailsTheCommand) {
   store_test::TempDir dir;
   const std::string path = dir.file("progress.db");
   auto holder = eng::openSqliteStore(path);
-  auto r = eng::openSqliteStore(
-      path, {.busyTimeoutMs = 20, .readOnly = false, .kindOf = {}, .salvageStep = {}});
+  auto r = eng::openSqliteStore(path, {.busyTimeoutMs = 20,
+                                       .readOnly = false,
+                                       .kindOf = {},
+                                       .salvageStep = {},
+                                       .journalPath = {},
+                                       .copiedPath = {}});
   ASSERT_NE(r.store, nullptr) << r.error;
   bool ownHandlerCalled = false;
   r.store->onError = [&](const std::string&) { ownHandlerCalled = true; };

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/store/journal.h"
 #include "platform/store/store.h"
 
 namespace eng {
@@ -1094,7 +1095,11 @@ std::string openToPlay(const std::string& path, const SqliteStoreOptions& option
           setUpForPlay(conn.db, path, found.verdict == Verdict::Empty, options, recordsOff, result);
       !error.empty())
     return error;
-  return adopt(conn, path, recordsOff, result);
+  if (std::string error = adopt(conn, path, recordsOff, result); !error.empty()) return error;
+  // The browser's commits after its last whole copy, before anyone reads the store.
+  applyJournal(*result.store, options.journalPath, options.copiedPath, options.kindOf,
+               result.warnings);
+  return {};
 }
 
 }  // namespace

@@ -137,6 +137,10 @@ struct SqliteStoreOptions {
   // For tests: called after each step of a salvage ("built", "ready", "moved-aside",
   // "swapped"), where a test ends the process to see that a start after it loses nothing.
   std::function<void(const char* step)> salvageStep;
+  // The browser's journal of commits and the file naming the last commit its whole copy of the
+  // folder holds (platform/store/journal.h): applied once the store is open, before anyone reads
+  // it. Empty: no journal.
+  std::string journalPath, copiedPath;
 };
 
 struct StoreOpenResult {
