@@ -238,6 +238,7 @@
   var JOURNAL_DB = 'relic-skirmish-journal', JOURNAL_STORE = 'journal';
   var JOURNAL_FILE = DATA_DIR + '/progress.journal', COPIED_FILE = DATA_DIR + '/progress.copied';
   var journalDb = null;  // the open database, as a promise; null until opened or once closed
+  var journalConn = null;  // the same database once open, for a transaction made at once
   // The last commit numbered, the last the journal holds, the last a finished copy holds.
   var commitSeq = 0, journaled = 0, copiedSeq = 0, journalErrors = 0, journalReplayed = 0;
   var lastJournalMs = null;  // how long the latest commit's journal transaction took
@@ -250,19 +251,22 @@
       req.onsuccess = function () {
         var db = req.result;
         // Closed under the page (the site's data cleared): opened, and so made, anew when next used.
-        db.onclose = function () { journalDb = null; };
+        db.onclose = function () { journalDb = journalConn = null; };
+        journalConn = db;
         ok(db);
       };
       req.onerror = function () { fail(req.error); };
     });
-    journalDb.catch(function () { journalDb = null; });
+    journalDb.catch(function () { journalDb = journalConn = null; });
     return journalDb;
   }
 
   // One transaction on the journal: fn(objectStore) makes its requests; resolves with the
-  // result of the request fn returns once the transaction has committed.
+  // result of the request fn returns once the transaction has committed. With the database open
+  // it is made at once, so a commit's rows leave for the storage before the rest of its frame
+  // is drawn.
   function journalTransaction(fn, mode) {
-    return openJournal().then(function (db) {
+    var run = function (db) {
       return new Promise(function (ok, fail) {
         var tx = db.transaction(JOURNAL_STORE, mode || 'readwrite');
         var req = fn(tx.objectStore(JOURNAL_STORE));
@@ -272,7 +276,8 @@
         tx.oncomplete = function () { ok(req && req.result); };
         tx.onerror = tx.onabort = function () { fail(tx.error); };
       });
-    });
+    };
+    return journalConn ? run(journalConn) : openJournal().then(run);
   }
 
   // Called by the program after every store commit that changed rows, before persist().
@@ -284,7 +289,7 @@
         journaled = Math.max(journaled, entry.seq);
         lastJournalMs = performance.now() - began;
       }, function (e) {
-        if (!retried) { journalDb = null; return put(true); }
+        if (!retried) { journalDb = journalConn = null; return put(true); }
         ++journalErrors;
         console.log('page: a commit was not journaled: ' + e);
       });
