@@ -162,6 +162,7 @@ std::vector<Stage> startStages(Run& run, bool scripted, bool timing, bool tail) 
     if (run.frontend->openPart(error)) return Step::Again;
     return error.empty() ? Step::Done : fail(error);
   });
+  // The session's start gives the driver time to compile the shaders handed to it.
   stages.push_back([&run, scripted, timing, tail, fail] {
     const Options& options = run.options;
     const Script& script = run.script;
@@ -224,6 +225,11 @@ std::vector<Stage> startStages(Run& run, bool scripted, bool timing, bool tail) 
     }
     return Step::Done;
   });
+  stages.push_back([&run, fail] {
+    std::string error;
+    if (run.frontend->finishPart(error)) return Step::Again;
+    return error.empty() ? Step::Done : fail(error);
+  });
   return stages;
 }
 
@@ -253,9 +259,15 @@ int play(const std::shared_ptr<Run>& run, std::vector<Stage> stages) {
   size_t next = 0;
   render::runMainLoop([run, stages = std::move(stages), next]() mutable {
     if (next < stages.size()) {
-      const Step step = stages[next]();
-      if (step == Step::Done) ++next;
-      return step != Step::Failed;
+      // Parts that took a moment share a frame; one that took longer ends it.
+      const double until = render::wallClock() + 0.004;
+      while (next < stages.size()) {
+        const Step step = stages[next]();
+        if (step == Step::Failed) return false;
+        if (step == Step::Done) ++next;
+        if (render::wallClock() >= until) break;
+      }
+      return true;
     }
     run->loop->playFrame();
     if (!run->frontend->closeRequested()) return true;

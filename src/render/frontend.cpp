@@ -73,6 +73,8 @@ std::unique_ptr<Frontend> Frontend::open(const FrontendConfig& config, std::stri
   if (!f) return nullptr;
   while (f->openPart(error)) {
   }
+  while (error.empty() && f->finishPart(error)) {
+  }
   if (!error.empty()) return nullptr;
   return f;
 }
@@ -109,11 +111,35 @@ bool Frontend::openPart(std::string& error) {
       return true;
     }
     case 2:
-      return p.scene.init(error);
+      // Before the others are handed over: its shader is waited for here, and the driver works
+      // in order.
+      p.sceneTarget.init(error);
+      return error.empty();
     case 3:
-      return p.ui.init(error, config_.icons);
+      p.scene.start();
+      return true;
     case 4:
-      p.sceneTarget.init(error);  // the last part: false either way, `error` says which
+      p.ui.start(config_.icons);
+      // Sent to the driver now, so that it compiles them while the session starts.
+      glFlush();
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool Frontend::finishPart(std::string& error) {
+  Parts& p = *parts_;
+  error.clear();
+  // Frames waited, at most, before the shaders are waited for instead.
+  constexpr int kMostWaits = 120;
+  const bool ready = partsFinished_ == 0 ? p.scene.ready() : p.ui.ready();
+  if (!ready && waits_++ < kMostWaits) return true;
+  switch (partsFinished_++) {
+    case 0:
+      return p.scene.finish(error);
+    case 1:
+      p.ui.finish(error);
       return false;
     default:
       return false;

@@ -37,11 +37,15 @@ class Frontend {
   // reason (no display, no OpenGL 3.3, a missing font).
   static std::unique_ptr<Frontend> open(const FrontendConfig& config, std::string& error);
   // The same a part at a time, for a host whose every task the player waits on (a page): the
-  // window and its context here, then one more part (sound, fonts, each renderer) per call of
-  // openPart(), which is false once all are open or one failed (then with the reason in
-  // `error`, and the frontend is not to be used).
+  // window and its context here, then one more part (sound, fonts, the renderers' buffers and
+  // their shaders handed to the driver) per call of openPart(), then, once other work has given
+  // the driver time to compile them, finishPart() for the shaders (waiting a frame at a time
+  // while the driver says they are not done). Each is true while parts remain; false once all
+  // are done or one failed (then with the reason in `error`, and the frontend is not to be
+  // used).
   static std::unique_ptr<Frontend> openWindow(const FrontendConfig& config, std::string& error);
   bool openPart(std::string& error);
+  bool finishPart(std::string& error);
   ~Frontend();
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
@@ -96,7 +100,7 @@ class Frontend {
   void padButton(eng::Engine& engine, int button, double timestamp);
 
   std::unique_ptr<Parts> parts_;
-  int partsOpen_ = 0;
+  int partsOpen_ = 0, partsFinished_ = 0, waits_ = 0;
   FrontendConfig config_;
   HeroView hero_;
   bool closeRequested_ = false;

@@ -225,18 +225,23 @@ void SceneRenderer::pointInstances(size_t first) {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  // Fog per pixel or per vertex, each untinted (the cheapest, drawn but for a dimming) or tinted.
-  for (int fog = 0; fog < 2; ++fog)
-    for (int tinted = 0; tinted < 2; ++tinted) {
-      std::string defines =
-          std::string(fog ? "#define VERTEX_FOG\n" : "") + (tinted ? "#define TINT\n" : "");
-      if (!mesh_[fog][tinted].build("mesh", kMeshVertex, kMeshFragment, error, defines))
-        return false;
-    }
-  if (!skyProgram_.build("sky", kSkyVertex, kSkyFragment, error,
-                         "#define FOG_LINE " + std::to_string(kSkyFogLine) + "\n") ||
-      !shadowProgram_.build("shadow", kShadowVertex, kShadowFragment, error) ||
-      !particleProgram_.build("particle", kParticleVertex, kParticleFragment, error))
+  start();
+  return finish(error);
+}
+
+bool SceneRenderer::ready() const {
+  for (const auto& row : mesh_)
+    for (const ShaderProgram& p : row)
+      if (!p.ready()) return false;
+  return skyProgram_.ready() && shadowProgram_.ready() && particleProgram_.ready();
+}
+
+bool SceneRenderer::finish(std::string& error) {
+  for (auto& row : mesh_)
+    for (ShaderProgram& p : row)
+      if (!p.finish(error)) return false;
+  if (!skyProgram_.finish(error) || !shadowProgram_.finish(error) ||
+      !particleProgram_.finish(error))
     return false;
   auto meshUniforms = [](ShaderProgram& p) {
     return MeshUniforms{p.uniform("uViewProj"),   p.uniform("uEye"),     p.uniform("uLightDir"),
@@ -251,6 +256,21 @@ bool SceneRenderer::init(std::string& error) {
            skyProgram_.uniform("uGrid"),       skyProgram_.uniform("uTint")};
   shadowU_ = {shadowProgram_.uniform("uViewProj"), shadowProgram_.uniform("uTint")};
   particleU_ = {particleProgram_.uniform("uViewProj"), particleProgram_.uniform("uTint")};
+  return true;
+}
+
+void SceneRenderer::start() {
+  // Fog per pixel or per vertex, each untinted (the cheapest, drawn but for a dimming) or tinted.
+  for (int fog = 0; fog < 2; ++fog)
+    for (int tinted = 0; tinted < 2; ++tinted) {
+      std::string defines =
+          std::string(fog ? "#define VERTEX_FOG\n" : "") + (tinted ? "#define TINT\n" : "");
+      mesh_[fog][tinted].start("mesh", kMeshVertex, kMeshFragment, defines);
+    }
+  skyProgram_.start("sky", kSkyVertex, kSkyFragment,
+                    "#define FOG_LINE " + std::to_string(kSkyFogLine) + "\n");
+  shadowProgram_.start("shadow", kShadowVertex, kShadowFragment);
+  particleProgram_.start("particle", kParticleVertex, kParticleFragment);
 
   auto upload = [&](ShapeBuffers& s, const std::vector<MeshVertex>& verts,
                     const std::vector<uint16_t>* indices = nullptr) {
@@ -321,7 +341,6 @@ bool SceneRenderer::init(std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
                         reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
   glBindVertexArray(0);
-  return true;
 }
 
 void SceneRenderer::draw(const SceneList& list, const Viewport& viewport, eng::Color tint) {

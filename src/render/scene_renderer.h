@@ -20,6 +20,11 @@ class SceneRenderer {
 
   // Builds the shaders and the shape buffers; false with the reason on failure.
   bool init(std::string& error);
+  // The same in two halves (see ShaderProgram::start): the shaders started and the buffers
+  // made, then the shaders finished; ready() once finishing would not wait.
+  void start();
+  bool ready() const;
+  bool finish(std::string& error);
   // Clears the viewport (the caller's scissor keeps the clear inside it) and draws the list.
   // `tint` is mixed into every colour drawn by its alpha (a dimming over the whole screen).
   void draw(const SceneList& list, const Viewport& viewport, eng::Color tint = {0, 0, 0, 0});

@@ -391,6 +391,11 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error, std::span<const eng::IconShape> icons) {
+  start(icons);
+  return finish(error);
+}
+
+void UiRenderer::start(std::span<const eng::IconShape> icons) {
   const std::string fragment =
       std::string(kUiFragment).append(iconSource(icons)).append(kUiFragmentMain);
   for (int v = 0; v < kPrograms; ++v) {
@@ -398,9 +403,7 @@ bool UiRenderer::init(std::string& error, std::span<const eng::IconShape> icons)
     std::string defines = "#define SHAPE " + std::to_string(shape) + "\n";
     if (v == kBake) defines += "#define ICON_BAKE\n";
     if (v == static_cast<int>(UiShape::Icon)) defines += "#define ICON_TEX\n";
-    if (!programs_[v].build("ui", kUiVertex, fragment.c_str(), error, defines)) return false;
-    screenU_[v] = programs_[v].uniform("uScreen");
-    texU_[v] = programs_[v].uniform("uTex");
+    programs_[v].start("ui", kUiVertex, fragment.c_str(), defines);
   }
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -420,6 +423,20 @@ bool UiRenderer::init(std::string& error, std::span<const eng::IconShape> icons)
   attr(6, 4, offsetof(Vertex, tr));
   glBindVertexArray(0);
   glGenFramebuffers(1, &fbo_);
+}
+
+bool UiRenderer::ready() const {
+  for (const ShaderProgram& p : programs_)
+    if (!p.ready()) return false;
+  return true;
+}
+
+bool UiRenderer::finish(std::string& error) {
+  for (int v = 0; v < kPrograms; ++v) {
+    if (!programs_[v].finish(error)) return false;
+    screenU_[v] = programs_[v].uniform("uScreen");
+    texU_[v] = programs_[v].uniform("uTex");
+  }
   return true;
 }
 

@@ -25,6 +25,10 @@ class UiRenderer {
 
   // icons: the descriptions an icon's variant numbers, from 0.
   bool init(std::string& error, std::span<const eng::IconShape> icons);
+  // The same in two halves (see ShaderProgram::start).
+  void start(std::span<const eng::IconShape> icons);
+  bool ready() const;
+  bool finish(std::string& error);
   // Bakes the list's new icons into the shared icon texture: called before the frame's
   // drawing starts, so that switching to it makes the renderer finish nothing half drawn.
   void prepare(const UiList& list);

@@ -26,7 +26,7 @@ void fitToDisplay(const WindowConfig& c, int& w, int& h) {
 }
 
 // The game's emblem as the window's icon, drawn by the same code as the installed icons.
-void setIcon(SDL_Window* win) {
+[[maybe_unused]] void setIcon(SDL_Window* win) {
   emblem::Image icon = emblem::draw(64, emblem::Style::Icon);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
                                                       icon.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -114,7 +114,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     SDL_Quit();
     return nullptr;
   }
+#if !defined(__EMSCRIPTEN__)
+  // A page has its favicon; the emblem drawn for nothing would hold its start.
   setIcon(win);
+#endif
   SDL_GLContext ctx = SDL_GL_CreateContext(win);
   if (!ctx) {
     error = std::string("OpenGL 3.3 is not available (") + SDL_GetError() + ")" + kNoDisplay;
