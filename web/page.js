@@ -94,10 +94,30 @@
     showMessage('The game could not be loaded: ' + (e && e.message ? e.message : e));
   }
 
-  // The downloads start before anything else the page does. The code is compiled while it
-  // arrives where the server names it application/wasm (the streaming compiler will take
-  // nothing else), else once it is all here.
-  var wasmModule = fetchCounted(FILES.wasm).then(function (response) {
+  // The downloads start once the loading screen is on the screen, emblem and all (it came
+  // beside this script), so that the first thing drawn never waits behind them. The code is
+  // compiled while it arrives where the server names it application/wasm (the streaming
+  // compiler will take nothing else), else once it is all here.
+  // On the screen means painted as the browser reports it (the frame after a decode can be
+  // shown much later, while the browser starts its graphics); where it reports no paints, a
+  // frame after the emblem's decode.
+  var emblem = loadingScreen.querySelector('img');
+  var shown = new Promise(function (done) {
+    var types = (typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes) || [];
+    if (types.indexOf('largest-contentful-paint') >= 0) {
+      var seen = new PerformanceObserver(function (list) {
+        if (!list.getEntries().some(function (e) { return e.element === emblem; })) return;
+        seen.disconnect();
+        done();
+      });
+      seen.observe({ type: 'largest-contentful-paint', buffered: true });
+      return;
+    }
+    (emblem.decode ? emblem.decode() : Promise.resolve()).catch(function () {}).then(function () {
+      requestAnimationFrame(function () { setTimeout(done, 0); });
+    });
+  });
+  var wasmModule = shown.then(function () { return fetchCounted(FILES.wasm); }).then(function (response) {
     var type = response.headers.get('Content-Type') || '';
     if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(type)) {
       wasmStreamed = true;
@@ -105,10 +125,12 @@
     }
     return response.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
   });
-  var dataPackage = fetchCounted(FILES.data).then(function (r) { return r.arrayBuffer(); });
+  var dataPackage = shown.then(function () { return fetchCounted(FILES.data); })
+    .then(function (r) { return r.arrayBuffer(); });
   // The glue is fetched rather than named by a script tag, so that it can be called off too,
   // and run only once the WebGL 2 check below has passed.
-  var glueText = fetchCounted(FILES.glue).then(function (r) { return r.text(); });
+  var glueText = shown.then(function () { return fetchCounted(FILES.glue); })
+    .then(function (r) { return r.text(); });
   function runGlue(text) {
     return new Promise(function (ok, fail) {
       var script = document.createElement('script');
@@ -738,11 +760,7 @@
       return window.createRelicSkirmish(options);
     }).catch(loadFailed);
   }
-  var emblem = loadingScreen.querySelector('img');
-  Promise.all([warmGraphics(), (emblem.decode ? emblem.decode() : Promise.resolve()).catch(function () {})])
-    .then(function () {
-      requestAnimationFrame(function () { setTimeout(startProgram, 0); });
-    });
+  Promise.all([warmGraphics(), shown]).then(startProgram);
 
   // Browsers start sound only from a player's gesture: the first touch wakes the audio
   // context the program's sound opened (if it opened one).
