@@ -22,7 +22,7 @@ int near(const Shot& s, Rgb c, float cx, float cy, float w, float h) {
 
 class RecordsScreens : public screens::WindowScreens {};
 
-TEST_F(RecordsScreens, TheScreenThePanelsLinesAndTheMarkAreDrawn) {
+TEST_F(RecordsScreens, TheScreenAndTheLosePanelsLinesAreDrawn) {
   const std::string records =
       "setup store fresh\nsetup store lvl 4\nsetup store lvl_counter 5\n"
       "setup record attack.gold 10\nsetup record attack.green 20\nsetup record attack.red 10\n"
@@ -50,8 +50,11 @@ TEST_F(RecordsScreens, TheScreenThePanelsLinesAndTheMarkAreDrawn) {
   EXPECT_GT(near(lose, kDanger, 0, -357, 620, 42), 400) << "Missed the defence";
   EXPECT_GT(near(lose, kWhite, 0, -399, 620, 42), 400) << "the shield's line";
   EXPECT_GT(near(lose, kWhite, 0, -441, 620, 42), 300) << "the attempt line";
+}
 
-  // Four gold hits in a row on the next level pass the best of 3: marked on the win panel.
+// Four gold hits in a row on the next level pass the best of 3: marked on the win panel. A case
+// of its own, so its window runs beside the one above.
+TEST_F(RecordsScreens, ANewBestStreakIsMarkedOnTheWinPanel) {
   ASSERT_EQ(play("setup store fresh\nsetup record streak.best 3\n"
                  "wait-for scene \"Relic Skirmish(RandomMap)\" 5\nclick StartButton\n"
                  "tap perfect 15\nwait-for active WinPanel 15\n"
