@@ -2,13 +2,12 @@
 // reference, keeps at least 8 pixels from its button's edges, on every screen of the game; and
 // the weapon room's selected tab stays inside its bar.
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game_fixture.h"
-#include "render/text_cache.h"
+#include "real_font.h"
 #include "render/ui_list.h"
 #include "screen_shot.h"
 
@@ -20,14 +19,7 @@ struct Label {
 
 class LabelFit : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
-    cache = render::TextCache::open(render::FontPaths{}, error);
-    if (!cache) GTEST_SKIP() << error;
-    measure = [this](const std::string& s, int px, bool bold, int& w, int& h) {
-      cache->measure(s, px, bold, w, h);
-    };
-  }
+  void SetUp() override { SKIP_WITHOUT(font); }
 
   // Lays the scene out and checks the drawn box of every visible text under a button.
   void checkButtons(eng::Scene& scene, std::vector<std::string>& seen) {
@@ -76,8 +68,8 @@ class LabelFit : public ::testing::Test {
     labels(b);
   }
 
-  std::unique_ptr<render::TextCache> cache;
-  render::MeasureText measure;
+  testing_support::RealFont font;
+  const render::MeasureText& measure = font.measure;
 };
 
 TEST_F(LabelFit, EveryButtonLabelKeepsItsMargin) {

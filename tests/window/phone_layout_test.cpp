@@ -6,14 +6,13 @@
 // (the hero framed in a band fills it: the space went to the scene).
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game_fixture.h"
+#include "real_font.h"
 #include "render/framing.h"
-#include "render/text_cache.h"
 #include "render/viewport.h"
 
 namespace {
@@ -50,16 +49,9 @@ const Screen kScreens[] = {
 
 class PhoneLayout : public ::testing::TestWithParam<Screen> {
  protected:
-  void SetUp() override {
-    std::string error;
-    cache = render::TextCache::open(render::FontPaths{}, error);
-    if (!cache) GTEST_SKIP() << error;
-    measure = [this](const std::string& s, int px, bool bold, int& w, int& h) {
-      cache->measure(s, px, bold, w, h);
-    };
-  }
-  std::unique_ptr<render::TextCache> cache;
-  render::MeasureText measure;
+  void SetUp() override { SKIP_WITHOUT(font); }
+  testing_support::RealFont font;
+  const render::MeasureText& measure = font.measure;
 };
 
 FreeRect boundsOf(const render::UiItem& item) {
@@ -122,12 +114,17 @@ std::string spans(const FreeRect& r) {
          std::to_string(r.y1);
 }
 
+// Boots at the screen's place in the level cycle and plays up to it.
+bool playUpTo(testing_support::GameFixture& f, const Screen& screen) {
+  f.store.setInt("lvl_counter", screen.lvlCounter);
+  f.boot();
+  return f.run(screen.script);
+}
+
 TEST_P(PhoneLayout, TheHeroIsWhollyInThePictureAndClearOfEveryPanel) {
   const Screen& screen = GetParam();
   testing_support::GameFixture f;
-  f.store.setInt("lvl_counter", screen.lvlCounter);
-  f.boot();
-  ASSERT_TRUE(f.run(screen.script));
+  ASSERT_TRUE(playUpTo(f, screen));
   for (auto [w, h] : kSizes) {
     SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(w) + "x" + std::to_string(h));
     Frame fr = frameAt(f, measure, w, h);
@@ -145,9 +142,7 @@ TEST_P(PhoneLayout, NoBandBetweenTheTopRowAndTheStripIsLeftEmpty) {
   const Screen& screen = GetParam();
   if (!screen.panel) GTEST_SKIP() << "the duel's picture is the scene itself";
   testing_support::GameFixture f;
-  f.store.setInt("lvl_counter", screen.lvlCounter);
-  f.boot();
-  ASSERT_TRUE(f.run(screen.script));
+  ASSERT_TRUE(playUpTo(f, screen));
   for (auto [w, h] : kSizes) {
     SCOPED_TRACE(std::string(screen.name) + " " + std::to_string(w) + "x" + std::to_string(h));
     Frame fr = frameAt(f, measure, w, h);
@@ -173,12 +168,9 @@ TEST_P(PhoneLayout, NoBandBetweenTheTopRowAndTheStripIsLeftEmpty) {
 // The picture glides to the framing behind a panel: the first frame goes a little of the way,
 // half a second later it is there.
 TEST(PanelFraming, GlidesToTheHerosPlaceBehindThePanel) {
-  std::string error;
-  auto cache = render::TextCache::open(render::FontPaths{}, error);
-  if (!cache) GTEST_SKIP() << error;
-  render::MeasureText measure = [&](const std::string& t, int px, bool bold, int& w, int& h) {
-    cache->measure(t, px, bold, w, h);
-  };
+  testing_support::RealFont font;
+  SKIP_WITHOUT(font);
+  const render::MeasureText& measure = font.measure;
   testing_support::GameFixture f;
   f.boot();
   ASSERT_TRUE(f.run(kWin));
