@@ -103,7 +103,10 @@ TEST(RecordReplay, APlayedWindowRunReplaysHeadlessToTheSameTraceAndStore) {
       << slurp(dir / "replay-err.txt");
   const auto live = linesOf(slurp(dir / "live.jsonl"));
   const auto replay = linesOf(slurp(dir / "replay.jsonl"));
-  ASSERT_GT(live.size(), 20u);
+  // However the taps fell (a level can be lost in two bars), the live run judged a bar and ended.
+  ASSERT_NE(slurp(dir / "live.jsonl").find("\"type\":\"judge\""), std::string::npos);
+  ASSERT_FALSE(live.empty());
+  ASSERT_NE(live.back().find("\"type\":\"end\""), std::string::npos);
   EXPECT_EQ(replay, live);
 
   // The store the live run left in its folder is the one the replay's trace ends with.
