@@ -52,6 +52,9 @@ TEST(RecordReplay, APlayedWindowRunReplaysHeadlessToTheSameTraceAndStore) {
 
   // The player: a click on the start button, taps at uneven moments, the game stopped for
   // 0.4 s (a frame far longer than the loop's cap), the mute key, and the window closed.
+  // Presses that reach the game before one frame count as one, so each tap waits until the
+  // recording shows the last one taken by a frame: on a loaded machine a frame may outlast
+  // the shortest gap.
   std::ofstream(dir / "play.sh")
       << "set -u\n"
          "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" \""
@@ -59,20 +62,26 @@ TEST(RecordReplay, APlayedWindowRunReplaysHeadlessToTheSameTraceAndStore) {
       << "/live.jsonl' 2>'" << d
       << "/err.txt' &\n"
          "game=$!\n"
+         "lines() { n=$(grep -c \"^$1 \" '"
+      << d
+      << "/run.scn' 2>/dev/null); echo \"${n:-0}\"; }\n"
+         // Waits (30 s at most) until the recording holds $2 lines starting with $1.
+         "until_recorded() {\n"
+         "  for i in $(seq 600); do [ \"$(lines \"$1\")\" -ge \"$2\" ] && return; sleep 0.05; "
+         "done\n"
+         "}\n"
          "w=$(xdotool search --sync --name 'Relic Skirmish' | head -n1)\n"
          // The start button is pressed once the game has run its first frames, however
          // slowly a loaded machine starts it.
-         "for i in $(seq 400); do\n"
-         "  [ \"$(grep -c '^step ' '"
-      << d
-      << "/run.scn' 2>/dev/null)\" -ge 40 ] && break; sleep 0.05\n"
-         "done\n"
+         "until_recorded step 40\n"
          "sleep 0.6\n"
          "xdotool mousemove --window \"$w\" 360 940 click 1\n"
-         "for s in 2.9 0.37 0.61 0.23 0.83; do sleep $s; xdotool key space; done\n"
+         "taps=1; until_recorded press $taps\n"
+         "tap() { sleep $1; xdotool key space; taps=$((taps + 1)); until_recorded press $taps; }\n"
+         "for s in 2.9 0.37 0.61 0.23 0.83; do tap $s; done\n"
          "kill -STOP $game; sleep 0.4; kill -CONT $game\n"
          "sleep 0.3; xdotool key m\n"
-         "for s in 0.5 0.29 1.1 0.7 0.45 1.3 0.17; do sleep $s; xdotool key space; done\n"
+         "for s in 0.5 0.29 1.1 0.7 0.45 1.3 0.17; do tap $s; done\n"
          "sleep 2.5\n"
          "kill -TERM $game\n"
          "wait $game\n";
