@@ -48,6 +48,25 @@ std::vector<std::string> progressLines(const std::string& out) {
          << "lvl " << lvl << ", lvl_fake " << fake << ", lvl_counter " << counter;
 }
 
+// Random moments within a whole run, as long as one took when timed. A machine's speed changes
+// while a suite runs (its load falls as its last tests run alone): where a run ends before its
+// moment has come, the next moments are drawn from the length that run took, so that the kills
+// keep landing while the game is running.
+class KillMoments {
+ public:
+  KillMoments(double wholeRun, unsigned seed) : wholeRun_(wholeRun), random_(seed) {}
+  // Waits for the next moment of the child's run (from its start), or for its end.
+  void waitBeforeKilling(Child& child) {
+    const auto started = std::chrono::steady_clock::now();
+    if (child.exitsWithin(std::uniform_real_distribution<double>(0, wholeRun_)(random_)))
+      wholeRun_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
+
+ private:
+  double wholeRun_;
+  std::mt19937 random_;
+};
+
 TEST(KillDuringPlay, TheStoreAlwaysHoldsAStateTheRunPassedThrough) {
   // The run in this process, observed after every frame: a group of writes never spans frames,
   // so these are all the states the file can durably hold, the torn halves of a win excepted.
@@ -80,7 +99,7 @@ TEST(KillDuringPlay, TheStoreAlwaysHoldsAStateTheRunPassedThrough) {
 
   // The binary plays the same run, level for level: what holds for the one holds for the other.
   // The kills fall within the fastest of a few whole runs, so that on a loaded machine, where
-  // one run may take twice another, they still land while the game is running.
+  // one run may take twice another, they still land while the game is running (KillMoments).
   double wholeRun = 0;
   for (int run = 0; run < 3; ++run) {
     TempDir dir, outputs;
@@ -92,14 +111,13 @@ TEST(KillDuringPlay, TheStoreAlwaysHoldsAStateTheRunPassedThrough) {
     ASSERT_EQ(progressLines(child.out()), reference);
   }
 
-  std::mt19937 random(3);
-  std::uniform_real_distribution<double> moment(0, wholeRun);
+  KillMoments moments(wholeRun, 3);
   int killedMidRun = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     TempDir dir, outputs;
     Child child(argsFor(dir.path().string()), outputs);
-    std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+    moments.waitBeforeKilling(child);
     killedMidRun += child.kill();
     const std::vector<std::string> acknowledged = progressLines(child.out());
     ASSERT_LE(acknowledged.size(), reference.size());
@@ -183,15 +201,14 @@ TEST(KillDuringPlay, RecordsAlwaysAgreeWithTheProgress) {
     ASSERT_EQ(child.wait(), 0) << child.err();
     wholeRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
-  std::mt19937 random(8);
-  std::uniform_real_distribution<double> moment(0, wholeRun);
+  KillMoments moments(wholeRun, 8);
   for (int trial = 0; trial < 12; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     TempDir dir, outputs;
     std::vector<std::string> a = args;
     a.insert(a.end(), {"--data-dir", dir.path().string()});
     Child child(a, outputs);
-    std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+    moments.waitBeforeKilling(child);
     child.kill();
     auto opened = eng::openSqliteStore(dir.file("progress.db"));
     ASSERT_NE(opened.store, nullptr) << opened.error;
