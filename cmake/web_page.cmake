@@ -14,6 +14,8 @@ set_property(TARGET relic-skirmish APPEND PROPERTY LINK_DEPENDS
              ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf)
 target_link_options(relic-skirmish PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # The renderer keeps to WebGL 2's core and asks for its one extension itself.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sMODULARIZE=1 -sEXPORT_NAME=createRelicSkirmish

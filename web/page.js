@@ -762,10 +762,16 @@
   }
   Promise.all([warmGraphics(), shown]).then(startProgram);
 
-  // Browsers start sound only from a player's gesture: the first touch wakes the audio
-  // context the program's sound opened (if it opened one).
+  // Browsers start sound only from a player's gesture, and the program opens its sound at the
+  // player's first press: the audio context is made here, in the gesture (where every browser
+  // lets it play, and where its making costs the start nothing), for the program's sound to
+  // take up; a later touch wakes it where the browser suspended it.
   var wakeAudio = function () {
-    var ctx = game && game.SDL2 && game.SDL2.audioContext;
+    if (!game) return;
+    var sdl = game.SDL2 || (game.SDL2 = {});
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!sdl.audioContext && Context) sdl.audioContext = new Context();
+    var ctx = sdl.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume();
   };
   ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {

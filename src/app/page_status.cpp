@@ -110,6 +110,7 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
   j["frames"] = s.frames;
   j["presses"] = s.frontend ? s.frontend->presses() : 0;
   j["renderScale"] = s.frontend ? s.frontend->renderScale() : 1;
+  j["sound"] = s.frontend ? s.frontend->soundState() : "off";
   eng::Scene* scene = s.engine ? s.engine->runtime.scenes.active() : nullptr;
   j["scene"] = scene ? scene->name() : "";
   if (s.engine) {

@@ -33,9 +33,12 @@ struct Audio::Parts {
   // done; until then the level is heard without it.
   std::future<std::vector<MusicLoop>> making;
   // A page has no threads, and every long task there is a wait for the player: the sounds are
-  // made a few pieces each frame instead, from the first frame on; the device opens once the
-  // effects are all made, and the music is handed over when it is.
+  // made a few pieces each frame instead, from the first frame on; the device opens at the
+  // player's first press once the effects are all made, and the music is handed over when it
+  // is made.
   std::unique_ptr<SoundMaker> maker;
+  bool effectsMade = false;
+  bool pressed = false;
   std::vector<MusicLoop> music;
   std::unique_ptr<Mixer> mixer;
   SDL_AudioDeviceID device = 0;
@@ -71,6 +74,7 @@ std::unique_ptr<Audio> Audio::open(std::string& notice) {
   p.maker = std::make_unique<SoundMaker>(kRate, true, true);
 #else
   p.bank = makeSounds(kRate, false);
+  p.effectsMade = true;
   if (!a->openDevice(notice)) return a;
   try {
     p.making = std::async(std::launch::async, [] { return makeMusic(kRate); });
@@ -113,33 +117,49 @@ void Audio::makeSome() {
   constexpr auto kBudget = std::chrono::milliseconds(3);
   const auto until = std::chrono::steady_clock::now() + kBudget;
   while (std::chrono::steady_clock::now() < until && p.maker->step()) {
-    if (!p.device && p.maker->effectsMade()) break;
+    if (!p.effectsMade && p.maker->effectsMade()) break;
   }
-  if (!p.device && p.maker->effectsMade()) {
+  if (!p.effectsMade && p.maker->effectsMade()) {
     SoundBank made = p.maker->take();
     p.bank.rate = made.rate;
     p.bank.effects = std::move(made.effects);
-    std::string notice;
-    if (!openDevice(notice)) {
-      std::fprintf(stderr, "relic-skirmish: %s\n", notice.c_str());
-      p.maker.reset();
-      return;
-    }
+    p.effectsMade = true;
     p.maker = std::make_unique<SoundMaker>(kRate, false, true);
     return;
   }
   if (p.maker->done()) {
     p.music = p.maker->take().music;
-    p.mixer->setLoops(&p.music);
+    if (p.mixer) p.mixer->setLoops(&p.music);
     p.maker.reset();
   }
 }
 
-bool Audio::working() const { return parts_->device != 0; }
+void Audio::openWhenPressed() {
+  Parts& p = *parts_;
+  if (p.device || !p.subsystem || !p.effectsMade || !p.pressed) return;
+  std::string notice;
+  if (!openDevice(notice)) {
+    std::fprintf(stderr, "relic-skirmish: %s\n", notice.c_str());
+    p.maker.reset();
+    p.music = {};
+    return;
+  }
+  if (!p.music.empty()) p.mixer->setLoops(&p.music);
+}
+
+void Audio::pressed() { parts_->pressed = true; }
+
+Audio::State Audio::state() const {
+  const Parts& p = *parts_;
+  if (p.device) return State::On;
+  if (!p.subsystem) return State::Off;
+  return p.effectsMade ? State::Waiting : State::Making;
+}
 
 void Audio::update(eng::Engine& engine, bool paused) {
   Parts& p = *parts_;
   if (p.maker) makeSome();
+  openWhenPressed();
   if (!p.device) return;
   eng::CueHub& hub = engine.runtime.cues;
   if (p.hub != &hub) {

@@ -146,6 +146,20 @@ bool Frontend::finishPart(std::string& error) {
   }
 }
 
+const char* Frontend::soundState() const {
+  switch (parts_->audio->state()) {
+    case Audio::State::Making:
+      return "making";
+    case Audio::State::Waiting:
+      return "waiting";
+    case Audio::State::On:
+      return "on";
+    case Audio::State::Off:
+      break;
+  }
+  return "off";
+}
+
 int Frontend::width() const { return parts_->window->drawableWidth(); }
 int Frontend::height() const { return parts_->window->drawableHeight(); }
 bool Frontend::vsync() const { return parts_->window->vsync(); }
@@ -243,6 +257,9 @@ void Frontend::pollEvents(eng::Engine& engine, double lastFrameWall, double delt
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN ||
+        e.type == SDL_CONTROLLERBUTTONDOWN)
+      parts_->audio->pressed();
     switch (e.type) {
       case SDL_QUIT:
         closeRequested_ = true;

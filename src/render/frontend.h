@@ -78,6 +78,9 @@ class Frontend {
   bool paused() const { return pause_.active(); }
   // Presses taken from the player so far (a touch is one, never also a mouse click).
   long presses() const { return presses_; }
+  // The sound: "making" its effects, "waiting" for the player's first press (a page), "on", or
+  // "off" (no device).
+  const char* soundState() const;
   bool vsync() const;
   // A fixed scale, or 0: the governor's choice from now on.
   void setRenderScale(float scale) { config_.renderScale = scale; }

@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
 #include "render/gl.h"
 
 namespace render {
@@ -32,7 +36,14 @@ GLuint stage(GLenum kind, const std::string& source) {
 
 // Whether the driver tells when a compile and link are done without waiting for them.
 bool tellsCompletion() {
+#if defined(__EMSCRIPTEN__)
+  // A page's context has no extension on until asked for (enabling them all cost its start tens
+  // of milliseconds); this is the one the renderer uses.
+  static const bool told = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                             "KHR_parallel_shader_compile");
+#else
   static const bool told = SDL_GL_ExtensionSupported("GL_KHR_parallel_shader_compile");
+#endif
   return told;
 }
 constexpr GLenum kCompletionStatus = 0x91B1;  // COMPLETION_STATUS_KHR

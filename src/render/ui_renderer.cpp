@@ -4,10 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
-#include "platform/core/charconv.h"
 #include "render/gl.h"
 
 namespace render {
@@ -215,13 +216,19 @@ void main() {
 std::string glslFloat(float v) {
   char buf[32];
 #if defined(__EMSCRIPTEN__)
-  // The browser build's library has no float to_chars: the shortest text of the same value as a
-  // double reads back to the very same float.
-  auto [end, ec] = eng::toChars(buf, buf + sizeof buf, static_cast<double>(v));
+  // The browser build's library has no float to_chars: the fewest "%g" digits that read back as
+  // this float (at most 9 do). As a double's shortest text it took up to 17 tries, each a slow
+  // print and read, and thousands of numbers held the page's start.
+  int n = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    n = std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  std::string out(buf, static_cast<size_t>(n));
 #else
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-#endif
   std::string out(buf, end);
+#endif
   if (out.find_first_of(".en") == std::string::npos) out.append(".0");
   return out;
 }

@@ -95,7 +95,10 @@ await check('a level played by touch to the win panel; one press per touch', asy
   assert.equal(s.storage, 'kept', 'the progress is kept in IndexedDB');
   assert.equal(s.screen[0], 824, 'the game fills the phone\'s width at its pixel ratio');
   const pressesBefore = s.presses;
+  // The sound opens at the player's first press, not before: the page's start is spared it.
+  await until(page, 'the sound made and waiting for a press', (t) => t.sound === 'waiting', 20);
   const { before, won } = await winALevel(page, true);
+  assert.equal(won.sound, 'on', 'the sound plays from the first press on');
   // Taps made: the start button, then one per bar; each touch must be one press, never also
   // the mouse click a browser makes up after it.
   const judged = page.relicLog.filter((l) => l.includes('"type":"judge"')).length;
