@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 
@@ -143,13 +144,23 @@ class Builder {
 
   // Scales to the wanted peak, with a short fade at the end so no sound stops on a click.
   std::vector<float> finish(float peak = 0.8f) {
+    fadeEnd();
+    float m = peakIn(0, size());
+    if (m > 0) scaleIn(0, size(), peak / m);
+    return std::move(out_);
+  }
+  // finish()'s steps, for a long sound finished a stretch at a time.
+  void fadeEnd() {
     size_t fade = std::min(size(), static_cast<size_t>(rate_ * 0.01f));
     for (size_t i = 0; i < fade; ++i) out_[size() - 1 - i] *= static_cast<float>(i) / fade;
+  }
+  float peakIn(size_t from, size_t to) const {
     float m = 0;
-    for (float s : out_) m = std::max(m, std::abs(s));
-    if (m > 0)
-      for (float& s : out_) s *= peak / m;
-    return std::move(out_);
+    for (size_t i = from; i < to; ++i) m = std::max(m, std::abs(out_[i]));
+    return m;
+  }
+  void scaleIn(size_t from, size_t to, float by) {
+    for (size_t i = from; i < to; ++i) out_[i] *= by;
   }
 
  private:
@@ -164,133 +175,135 @@ class Builder {
   Noise noise_;
 };
 
-std::vector<float> make(eng::Cue cue, int rate) {
+// An effect as the calls that sum it, in order: a page makes one call at a time (the longest a
+// few milliseconds), a desktop all at once; the samples are the same.
+using Part = std::function<void(Builder&)>;
+struct Recipe {
+  float seconds = 0;
+  float peak = 0.8f;
+  std::vector<Part> parts;
+};
+
+Recipe recipe(eng::Cue cue) {
   using eng::Cue;
   switch (cue) {
-    case Cue::NeedleTick: {
-      Builder b(rate, 0.08f);
-      b.tone(0, 2100, 1900, 1.0f, 0.001f, 0.012f);
-      b.tone(0, 4200, 4000, 0.3f, 0.001f, 0.006f);
-      return b.finish(0.55f);
-    }
-    case Cue::Swing: {
-      Builder b(rate, 0.32f);
-      b.whoosh(0, 500, 2600, 2.5f, 1.0f, 0.09f, 0.08f);
-      return b.finish(0.6f);
-    }
-    case Cue::Hit: {
-      Builder b(rate, 0.35f);
-      b.tone(0, 150, 45, 1.0f, 0.002f, 0.09f);
-      b.thud(0, 900, 0.9f, 0.05f);
-      b.whoosh(0, 1800, 700, 1.2f, 0.5f, 0.001f, 0.03f);
-      return b.finish(0.85f);
-    }
-    case Cue::Clash: {
-      Builder b(rate, 0.7f);
-      b.metal(0, 1150, 1.0f, 0.22f);
-      b.whoosh(0, 5000, 3000, 1.0f, 0.8f, 0.0005f, 0.02f);
-      return b.finish(0.8f);
-    }
+    case Cue::NeedleTick:
+      return {0.08f,
+              0.55f,
+              {[](Builder& b) { b.tone(0, 2100, 1900, 1.0f, 0.001f, 0.012f); },
+               [](Builder& b) { b.tone(0, 4200, 4000, 0.3f, 0.001f, 0.006f); }}};
+    case Cue::Swing:
+      return {0.32f, 0.6f, {[](Builder& b) { b.whoosh(0, 500, 2600, 2.5f, 1.0f, 0.09f, 0.08f); }}};
+    case Cue::Hit:
+      return {0.35f,
+              0.85f,
+              {[](Builder& b) { b.tone(0, 150, 45, 1.0f, 0.002f, 0.09f); },
+               [](Builder& b) { b.thud(0, 900, 0.9f, 0.05f); },
+               [](Builder& b) { b.whoosh(0, 1800, 700, 1.2f, 0.5f, 0.001f, 0.03f); }}};
+    case Cue::Clash:
+      return {0.7f,
+              0.8f,
+              {[](Builder& b) { b.metal(0, 1150, 1.0f, 0.22f); },
+               [](Builder& b) { b.whoosh(0, 5000, 3000, 1.0f, 0.8f, 0.0005f, 0.02f); }}};
     case Cue::Perfect: {
-      Builder b(rate, 1.3f);
+      Recipe r{1.3f, 0.75f, {}};
       // A bell: the fundamental with its octave, twelfth and a gentle shimmer above.
       for (float f : {1320.0f, 2640.0f, 3960.0f})
-        b.tone(0, f, f, f == 1320.0f ? 1.0f : 0.4f, 0.002f, f == 1320.0f ? 0.45f : 0.25f);
-      b.tone(0, 1326, 1326, 0.5f, 0.002f, 0.5f);
-      b.tone(0.05f, 1980, 1980, 0.35f, 0.003f, 0.3f);
-      return b.finish(0.75f);
+        r.parts.push_back([f](Builder& b) {
+          b.tone(0, f, f, f == 1320.0f ? 1.0f : 0.4f, 0.002f, f == 1320.0f ? 0.45f : 0.25f);
+        });
+      r.parts.push_back([](Builder& b) { b.tone(0, 1326, 1326, 0.5f, 0.002f, 0.5f); });
+      r.parts.push_back([](Builder& b) { b.tone(0.05f, 1980, 1980, 0.35f, 0.003f, 0.3f); });
+      return r;
     }
-    case Cue::SlowMotion: {
-      Builder b(rate, 1.0f);
-      b.whoosh(0, 1800, 160, 1.5f, 1.0f, 0.12f, 0.35f);
-      b.tone(0, 320, 70, 0.5f, 0.08f, 0.3f);
-      return b.finish(0.6f);
-    }
-    case Cue::Parry: {
-      Builder b(rate, 0.45f);
-      b.metal(0, 1700, 1.0f, 0.12f);
-      b.thud(0, 600, 0.6f, 0.03f);
-      return b.finish(0.75f);
-    }
-    case Cue::Death: {
-      Builder b(rate, 0.9f);
-      b.tone(0.02f, 190, 55, 0.9f, 0.03f, 0.28f, 0.6f);
-      b.thud(0.0f, 300, 0.8f, 0.12f);
-      return b.finish(0.7f);
-    }
-    case Cue::ShieldBreak: {
-      Builder b(rate, 1.1f);
-      b.metal(0, 620, 1.0f, 0.35f);
-      b.thud(0, 1400, 1.0f, 0.08f);
-      b.whoosh(0, 6000, 1500, 0.8f, 0.7f, 0.001f, 0.15f);
-      return b.finish(0.85f);
-    }
-    case Cue::Coin: {
-      Builder b(rate, 0.09f);
-      b.tone(0, 1975, 1975, 1.0f, 0.001f, 0.018f);
-      b.tone(0.025f, 2637, 2637, 1.0f, 0.001f, 0.03f);
-      return b.finish(0.45f);
-    }
+    case Cue::SlowMotion:
+      return {1.0f,
+              0.6f,
+              {[](Builder& b) { b.whoosh(0, 1800, 160, 1.5f, 1.0f, 0.12f, 0.35f); },
+               [](Builder& b) { b.tone(0, 320, 70, 0.5f, 0.08f, 0.3f); }}};
+    case Cue::Parry:
+      return {0.45f,
+              0.75f,
+              {[](Builder& b) { b.metal(0, 1700, 1.0f, 0.12f); },
+               [](Builder& b) { b.thud(0, 600, 0.6f, 0.03f); }}};
+    case Cue::Death:
+      return {0.9f,
+              0.7f,
+              {[](Builder& b) { b.tone(0.02f, 190, 55, 0.9f, 0.03f, 0.28f, 0.6f); },
+               [](Builder& b) { b.thud(0.0f, 300, 0.8f, 0.12f); }}};
+    case Cue::ShieldBreak:
+      return {1.1f,
+              0.85f,
+              {[](Builder& b) { b.metal(0, 620, 1.0f, 0.35f); },
+               [](Builder& b) { b.thud(0, 1400, 1.0f, 0.08f); },
+               [](Builder& b) { b.whoosh(0, 6000, 1500, 0.8f, 0.7f, 0.001f, 0.15f); }}};
+    case Cue::Coin:
+      return {0.09f,
+              0.45f,
+              {[](Builder& b) { b.tone(0, 1975, 1975, 1.0f, 0.001f, 0.018f); },
+               [](Builder& b) { b.tone(0.025f, 2637, 2637, 1.0f, 0.001f, 0.03f); }}};
     case Cue::Win: {
-      Builder b(rate, 1.6f);
+      Recipe r{1.6f, 0.75f, {}};
       // A rising major arpeggio, the last note held, with a bright fifth on top.
       const float notes[] = {72, 76, 79, 84};
       for (int i = 0; i < 4; ++i) {
         float start = 0.13f * static_cast<float>(i);
         float hold = i == 3 ? 0.6f : 0.16f;
-        b.tone(start, midi(notes[i]), midi(notes[i]), 1.0f, 0.01f, hold, 0.5f);
-        b.tone(start, midi(notes[i] - 12), midi(notes[i] - 12), 0.4f, 0.01f, hold, 0.3f);
+        float note = notes[i];
+        r.parts.push_back(
+            [=](Builder& b) { b.tone(start, midi(note), midi(note), 1.0f, 0.01f, hold, 0.5f); });
+        r.parts.push_back([=](Builder& b) {
+          b.tone(start, midi(note - 12), midi(note - 12), 0.4f, 0.01f, hold, 0.3f);
+        });
       }
-      b.tone(0.39f, midi(91), midi(91), 0.25f, 0.02f, 0.5f);
-      return b.finish(0.75f);
+      r.parts.push_back([](Builder& b) { b.tone(0.39f, midi(91), midi(91), 0.25f, 0.02f, 0.5f); });
+      return r;
     }
     case Cue::Lose: {
-      Builder b(rate, 1.5f);
+      Recipe r{1.5f, 0.7f, {}};
       // Three falling notes, the last bending down: the sting of a loss.
       const float notes[] = {67, 63, 60};
       for (int i = 0; i < 3; ++i) {
         float start = 0.22f * static_cast<float>(i);
         float f = midi(notes[i]);
-        b.tone(start, f, i == 2 ? f * 0.94f : f, 1.0f, 0.015f, i == 2 ? 0.55f : 0.18f, 0.25f);
-        b.tone(start, f / 2, f / 2, 0.4f, 0.015f, i == 2 ? 0.55f : 0.18f);
+        r.parts.push_back([=](Builder& b) {
+          b.tone(start, f, i == 2 ? f * 0.94f : f, 1.0f, 0.015f, i == 2 ? 0.55f : 0.18f, 0.25f);
+        });
+        r.parts.push_back(
+            [=](Builder& b) { b.tone(start, f / 2, f / 2, 0.4f, 0.015f, i == 2 ? 0.55f : 0.18f); });
       }
-      return b.finish(0.7f);
+      return r;
     }
-    case Cue::Click: {
-      Builder b(rate, 0.05f);
-      b.tone(0, 1400, 900, 1.0f, 0.0005f, 0.008f);
-      b.thud(0, 3000, 0.3f, 0.004f);
-      return b.finish(0.45f);
-    }
-    case Cue::Panel: {
-      Builder b(rate, 0.4f);
-      b.whoosh(0, 300, 1400, 2.0f, 1.0f, 0.12f, 0.1f);
-      return b.finish(0.4f);
-    }
-    case Cue::Purchase: {
-      Builder b(rate, 0.8f);
-      b.thud(0, 4000, 0.5f, 0.02f);
-      b.tone(0.03f, midi(88), midi(88), 1.0f, 0.002f, 0.12f);
-      b.tone(0.12f, midi(93), midi(93), 1.0f, 0.002f, 0.3f);
-      b.metal(0.0f, 2400, 0.4f, 0.1f);
-      return b.finish(0.7f);
-    }
+    case Cue::Click:
+      return {0.05f,
+              0.45f,
+              {[](Builder& b) { b.tone(0, 1400, 900, 1.0f, 0.0005f, 0.008f); },
+               [](Builder& b) { b.thud(0, 3000, 0.3f, 0.004f); }}};
+    case Cue::Panel:
+      return {0.4f, 0.4f, {[](Builder& b) { b.whoosh(0, 300, 1400, 2.0f, 1.0f, 0.12f, 0.1f); }}};
+    case Cue::Purchase:
+      return {0.8f,
+              0.7f,
+              {[](Builder& b) { b.thud(0, 4000, 0.5f, 0.02f); },
+               [](Builder& b) { b.tone(0.03f, midi(88), midi(88), 1.0f, 0.002f, 0.12f); },
+               [](Builder& b) { b.tone(0.12f, midi(93), midi(93), 1.0f, 0.002f, 0.3f); },
+               [](Builder& b) { b.metal(0.0f, 2400, 0.4f, 0.1f); }}};
     case Cue::Reward: {
-      Builder b(rate, 1.0f);
+      Recipe r{1.0f, 0.6f, {}};
       const float notes[] = {79, 83, 86, 91, 95};
       for (int i = 0; i < 5; ++i) {
         float f = midi(notes[i]);
-        b.tone(0.07f * static_cast<float>(i), f, f, 1.0f, 0.003f, 0.2f);
+        float start = 0.07f * static_cast<float>(i);
+        r.parts.push_back([=](Builder& b) { b.tone(start, f, f, 1.0f, 0.003f, 0.2f); });
       }
-      return b.finish(0.6f);
+      return r;
     }
-    case Cue::Calibration: {
+    case Cue::Calibration:
       // A metronome's wood: short and bright, so its onset marks the crossing.
-      Builder b(rate, 0.06f);
-      b.tone(0, 1700, 1600, 1.0f, 0.0005f, 0.01f);
-      b.thud(0, 2500, 0.4f, 0.006f);
-      return b.finish(0.5f);
-    }
+      return {0.06f,
+              0.5f,
+              {[](Builder& b) { b.tone(0, 1700, 1600, 1.0f, 0.0005f, 0.01f); },
+               [](Builder& b) { b.thud(0, 2500, 0.4f, 0.006f); }}};
     case Cue::Count:
       break;
   }
@@ -332,22 +345,31 @@ std::vector<Note> loopNotes(bool dusk) {
   return notes;
 }
 
-// The loop joins end to start: the tail that runs past the end is not kept, and the pad's last
-// swell fades within its bar. Kept in 16 bits.
-MusicLoop finishLoop(Builder& b) {
-  std::vector<float> loop = b.finish(0.5f);
-  MusicLoop pcm(loop.size());
-  for (size_t i = 0; i < loop.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lround(std::clamp(loop[i], -1.0f, 1.0f) * 32767.0f));
-  return pcm;
+// A music loop's samples finished a stretch a step (a loop is a million of them), in 16 bits.
+constexpr size_t kFinishStretch = 1 << 17;
+int16_t pcmOf(float s) {
+  return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
 }
 
 }  // namespace
 
+struct SoundMaker::Effect {
+  Recipe recipe;
+  Builder builder;
+  size_t next = 0;
+};
+
+// The loop joins end to start: the tail that runs past the end is not kept, and the pad's last
+// swell fades within its bar. Its notes, then its peak found, then its samples scaled to 0.5 at
+// the peak and kept in 16 bits, each a stretch at a time.
 struct SoundMaker::Loop {
   Builder builder;
   std::vector<Note> notes;
   size_t next = 0;
+  enum class Phase { Notes, Peak, Samples } phase = Phase::Notes;
+  size_t at = 0;
+  float peak = 0;
+  MusicLoop pcm = {};
 };
 
 SoundMaker::SoundMaker(int rate, bool effects, bool music)
@@ -363,7 +385,19 @@ bool SoundMaker::done() const { return effectsMade() && (!music_ || bank_.music.
 
 bool SoundMaker::step() {
   if (!effectsMade()) {
-    bank_.effects.push_back(make(static_cast<eng::Cue>(nextEffect_++), rate_));
+    if (!effect_) {
+      Recipe r = recipe(static_cast<eng::Cue>(nextEffect_));
+      const float seconds = r.seconds;
+      effect_ = std::make_unique<Effect>(Effect{std::move(r), Builder(rate_, seconds)});
+      return true;
+    }
+    if (effect_->next < effect_->recipe.parts.size()) {
+      effect_->recipe.parts[effect_->next++](effect_->builder);
+      return true;
+    }
+    bank_.effects.push_back(effect_->builder.finish(effect_->recipe.peak));
+    effect_.reset();
+    ++nextEffect_;
     return !done();
   }
   if (done()) return false;
@@ -372,12 +406,40 @@ bool SoundMaker::step() {
     loop_ = std::make_unique<Loop>(Loop{Builder(rate_, loopSeconds(dusk)), loopNotes(dusk)});
     return true;
   }
-  if (loop_->next < loop_->notes.size()) {
-    const Note& n = loop_->notes[loop_->next++];
-    loop_->builder.tone(n.start, n.freq, n.freq, n.amp, n.attack, n.decay);
-    return true;
+  Loop& l = *loop_;
+  Builder& b = l.builder;
+  using Phase = Loop::Phase;
+  switch (l.phase) {
+    case Phase::Notes:
+      if (l.next < l.notes.size()) {
+        const Note& n = l.notes[l.next++];
+        b.tone(n.start, n.freq, n.freq, n.amp, n.attack, n.decay);
+      } else {
+        b.fadeEnd();
+        l.phase = Phase::Peak;
+      }
+      return true;
+    case Phase::Peak: {
+      const size_t to = std::min(b.size(), l.at + kFinishStretch);
+      l.peak = std::max(l.peak, b.peakIn(l.at, to));
+      l.at = to;
+      if (l.at == b.size()) {
+        l.phase = Phase::Samples;
+        l.at = 0;
+        l.pcm.resize(b.size());
+      }
+      return true;
+    }
+    case Phase::Samples: {
+      const size_t to = std::min(b.size(), l.at + kFinishStretch);
+      if (l.peak > 0) b.scaleIn(l.at, to, 0.5f / l.peak);
+      for (size_t i = l.at; i < to; ++i) l.pcm[i] = pcmOf(b.at(i));
+      l.at = to;
+      if (l.at < b.size()) return true;
+      break;
+    }
   }
-  bank_.music.push_back(finishLoop(loop_->builder));
+  bank_.music.push_back(std::move(l.pcm));
   loop_.reset();
   return !done();
 }

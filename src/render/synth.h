@@ -23,9 +23,10 @@ struct SoundBank {
   std::vector<MusicLoop> music;
 };
 
-// Makes the bank a piece at a time (an effect, or one note of a loop), for a thread that must
-// not be held for long: a page's, whose every task the player waits on. The pieces are those
-// makeSounds() makes, in its order, so the samples are the same.
+// Makes the bank a piece at a time (a part of an effect, one note of a loop, a stretch of a
+// loop's finish: each a few milliseconds at most), for a thread that must not be held for long:
+// a page's, whose every task the player waits on. makeSounds() makes the same pieces in the
+// same order, so the samples are the same.
 class SoundMaker {
  public:
   SoundMaker(int rate, bool effects, bool music);
@@ -38,11 +39,13 @@ class SoundMaker {
   SoundBank take() { return std::move(bank_); }
 
  private:
+  struct Effect;
   struct Loop;
   int rate_;
   int nextEffect_;
   bool music_;
   SoundBank bank_;
+  std::unique_ptr<Effect> effect_;
   std::unique_ptr<Loop> loop_;
 };
 
