@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -27,6 +29,79 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> growCoverage(const std::vector<uint8_t>& coverage, int width, int height,
+                                  int radius) {
+  const int o = std::max(0, radius);
+  const size_t W = static_cast<size_t>(width), H = static_cast<size_t>(height);
+  // A copy with `o` clear pixels on every side, so that no offset leaves it.
+  const size_t PW = W + 2 * static_cast<size_t>(o), PH = H + 2 * static_cast<size_t>(o);
+  std::vector<uint8_t> padded(PW * PH, 0);
+  for (size_t y = 0; y < H; ++y)
+    std::copy_n(coverage.data() + y * W, W, padded.data() + (y + o) * PW + o);
+  // The disc's weights: 1 inside, falling to 0 over its rim's pixel. Inside, each row of
+  // offsets is a span [-r, r]; only the rim's few offsets need a product.
+  struct Tap {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Tap> rim;
+  std::vector<int> inner(static_cast<size_t>(2 * o + 1), -1);
+  for (int dy = -o; dy <= o; ++dy)
+    for (int dx = -o; dx <= o; ++dx) {
+      const float w = std::clamp(
+          static_cast<float>(o) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
+          1.0f);
+      int& r = inner[static_cast<size_t>(dy + o)];
+      if (w >= 1.0f)
+        r = std::max(r, std::abs(dx));
+      else if (w > 0)
+        rim.push_back({dx, dy, w});
+    }
+  // spans[r]: for each padded row and each output column, the largest coverage within r pixels
+  // along the row, each width made from the one before.
+  const int widest = *std::max_element(inner.begin(), inner.end());
+  std::vector<std::vector<uint8_t>> spans(static_cast<size_t>(widest + 1));
+  for (int r = 0; r <= widest; ++r) {
+    std::vector<uint8_t>& span = spans[static_cast<size_t>(r)];
+    span.resize(PH * W);
+    for (size_t y = 0; y < PH; ++y) {
+      const uint8_t* row = padded.data() + y * PW + o;
+      uint8_t* out = span.data() + y * W;
+      if (r == 0) {
+        std::copy_n(row, W, out);
+        continue;
+      }
+      const uint8_t* narrower = spans[static_cast<size_t>(r - 1)].data() + y * W;
+      const uint8_t *left = row - r, *right = row + r;
+      for (size_t x = 0; x < W; ++x) out[x] = std::max({narrower[x], left[x], right[x]});
+    }
+  }
+  // The largest of the inside's coverage and of the rim's weighted coverage, a row at a time.
+  // Rounding keeps order, so rounding the rim's largest product is rounding the largest.
+  std::vector<uint8_t> grown(W * H, 0);
+  std::vector<uint8_t> inside(W);
+  std::vector<float> edge(W);
+  for (size_t y = 0; y < H; ++y) {
+    std::fill(inside.begin(), inside.end(), uint8_t{0});
+    std::fill(edge.begin(), edge.end(), 0.0f);
+    for (int dy = -o; dy <= o; ++dy) {
+      const int r = inner[static_cast<size_t>(dy + o)];
+      if (r < 0) continue;
+      const uint8_t* span = spans[static_cast<size_t>(r)].data() + (y + o + dy) * W;
+      for (size_t x = 0; x < W; ++x) inside[x] = std::max(inside[x], span[x]);
+    }
+    for (const Tap& t : rim) {
+      const uint8_t* row = padded.data() + (y + o + t.dy) * PW + o + t.dx;
+      for (size_t x = 0; x < W; ++x) edge[x] = std::max(edge[x], row[x] * t.weight);
+    }
+    uint8_t* out = grown.data() + y * W;
+    const uint8_t* own = coverage.data() + y * W;
+    for (size_t x = 0; x < W; ++x)
+      out[x] = std::max({own[x], inside[x], static_cast<uint8_t>(std::lround(edge[x]))});
+  }
+  return grown;
+}
 
 size_t TextCache::KeyHash::operator()(const Key& k) const {
   return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.size) * 2654435761u) ^
@@ -148,35 +223,12 @@ void TextCache::render(const Key& key, Entry& e) {
       for (int y = 0; y < height; ++y)
         std::copy_n(alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
                     glyph.data() + static_cast<size_t>(y + o) * static_cast<size_t>(W) + o);
-      struct Tap {
-        int dx, dy;
-        float weight;
-      };
-      std::vector<Tap> taps;
-      for (int dy = -o; dy <= o; ++dy)
-        for (int dx = -o; dx <= o; ++dx) {
-          float w = std::clamp(
-              static_cast<float>(o) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
-              1.0f);
-          if (w > 0) taps.push_back({dx, dy, w});
-        }
+      const std::vector<uint8_t> grown = growCoverage(glyph, W, H, o);
       pixels.assign(static_cast<size_t>(W) * static_cast<size_t>(H) * 2, 0);
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-          float grown = 0;
-          for (const Tap& t : taps) {
-            int sx = x + t.dx, sy = y + t.dy;
-            if (sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
-            grown = std::max(
-                grown,
-                glyph[static_cast<size_t>(sy) * static_cast<size_t>(W) + static_cast<size_t>(sx)] *
-                    t.weight);
-          }
-          size_t i = (static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 2;
-          pixels[i] =
-              glyph[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)];
-          pixels[i + 1] = std::max(pixels[i], static_cast<uint8_t>(std::lround(grown)));
-        }
+      for (size_t i = 0; i < glyph.size(); ++i) {
+        pixels[2 * i] = glyph[i];
+        pixels[2 * i + 1] = grown[i];
+      }
       width = W;
       height = H;
       channels = 2;

@@ -10,8 +10,15 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace render {
+
+// The coverage of glyphs grown by an outline `radius` pixels wide: each pixel of a width x height
+// map the largest coverage within the radius, weighted by a disc whose rim is softened over a
+// pixel, rounded to a byte (never below the pixel's own).
+std::vector<uint8_t> growCoverage(const std::vector<uint8_t>& coverage, int width, int height,
+                                  int radius);
 
 struct FontPaths {
   std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
