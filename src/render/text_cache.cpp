@@ -28,24 +28,36 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+// Rows are worked on in blocks of this many pixels, a width the compiler turns into vector
+// instructions.
+constexpr size_t kBlock = 16;
+
+// out = max(out, in), pixel by pixel, over n pixels (a multiple of kBlock).
+void maxInto(uint8_t* __restrict out, const uint8_t* __restrict in, size_t n) {
+  for (size_t x = 0; x < n; x += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) out[x + k] = std::max(out[x + k], in[x + k]);
+}
+
 }  // namespace
 
 std::vector<uint8_t> growCoverage(const std::vector<uint8_t>& coverage, int width, int height,
                                   int radius) {
   const int o = std::max(0, radius);
   const size_t W = static_cast<size_t>(width), H = static_cast<size_t>(height);
-  // A copy with `o` clear pixels on every side, so that no offset leaves it.
-  const size_t PW = W + 2 * static_cast<size_t>(o), PH = H + 2 * static_cast<size_t>(o);
+  const size_t rowW = (W + kBlock - 1) / kBlock * kBlock;
+  // A copy with `o` clear pixels on every side (more on the right, up to a whole block), so that
+  // no offset leaves it.
+  const size_t PW = rowW + 2 * static_cast<size_t>(o), PH = H + 2 * static_cast<size_t>(o);
   std::vector<uint8_t> padded(PW * PH, 0);
   for (size_t y = 0; y < H; ++y)
     std::copy_n(coverage.data() + y * W, W, padded.data() + (y + o) * PW + o);
   // The disc's weights: 1 inside, falling to 0 over its rim's pixel. Inside, each row of
-  // offsets is a span [-r, r]; only the rim's few offsets need a product.
-  struct Tap {
+  // offsets is a span [-r, r]; the rim's offsets come in few weights, each the same for up to
+  // eight offsets, so the largest coverage under a weight is found before its one product.
+  struct Offset {
     int dx, dy;
-    float weight;
   };
-  std::vector<Tap> rim;
+  std::vector<std::pair<float, std::vector<Offset>>> rim;
   std::vector<int> inner(static_cast<size_t>(2 * o + 1), -1);
   for (int dy = -o; dy <= o; ++dy)
     for (int dx = -o; dx <= o; ++dx) {
@@ -53,10 +65,14 @@ std::vector<uint8_t> growCoverage(const std::vector<uint8_t>& coverage, int widt
           static_cast<float>(o) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f,
           1.0f);
       int& r = inner[static_cast<size_t>(dy + o)];
-      if (w >= 1.0f)
+      if (w >= 1.0f) {
         r = std::max(r, std::abs(dx));
-      else if (w > 0)
-        rim.push_back({dx, dy, w});
+      } else if (w > 0) {
+        auto same =
+            std::find_if(rim.begin(), rim.end(), [w](const auto& g) { return g.first == w; });
+        if (same == rim.end()) same = rim.insert(rim.end(), {w, {}});
+        same->second.push_back({dx, dy});
+      }
     }
   // spans[r]: for each padded row and each output column, the largest coverage within r pixels
   // along the row, each width made from the one before.
@@ -64,36 +80,40 @@ std::vector<uint8_t> growCoverage(const std::vector<uint8_t>& coverage, int widt
   std::vector<std::vector<uint8_t>> spans(static_cast<size_t>(widest + 1));
   for (int r = 0; r <= widest; ++r) {
     std::vector<uint8_t>& span = spans[static_cast<size_t>(r)];
-    span.resize(PH * W);
+    span.resize(PH * rowW);
     for (size_t y = 0; y < PH; ++y) {
       const uint8_t* row = padded.data() + y * PW + o;
-      uint8_t* out = span.data() + y * W;
+      uint8_t* out = span.data() + y * rowW;
       if (r == 0) {
-        std::copy_n(row, W, out);
+        std::copy_n(row, rowW, out);
         continue;
       }
-      const uint8_t* narrower = spans[static_cast<size_t>(r - 1)].data() + y * W;
-      const uint8_t *left = row - r, *right = row + r;
-      for (size_t x = 0; x < W; ++x) out[x] = std::max({narrower[x], left[x], right[x]});
+      std::copy_n(spans[static_cast<size_t>(r - 1)].data() + y * rowW, rowW, out);
+      maxInto(out, row - r, rowW);
+      maxInto(out, row + r, rowW);
     }
   }
   // The largest of the inside's coverage and of the rim's weighted coverage, a row at a time.
   // Rounding keeps order, so rounding the rim's largest product is rounding the largest.
   std::vector<uint8_t> grown(W * H, 0);
-  std::vector<uint8_t> inside(W);
-  std::vector<float> edge(W);
+  std::vector<uint8_t> inside(rowW), under(rowW);
+  std::vector<float> edge(rowW);
   for (size_t y = 0; y < H; ++y) {
     std::fill(inside.begin(), inside.end(), uint8_t{0});
     std::fill(edge.begin(), edge.end(), 0.0f);
     for (int dy = -o; dy <= o; ++dy) {
       const int r = inner[static_cast<size_t>(dy + o)];
-      if (r < 0) continue;
-      const uint8_t* span = spans[static_cast<size_t>(r)].data() + (y + o + dy) * W;
-      for (size_t x = 0; x < W; ++x) inside[x] = std::max(inside[x], span[x]);
+      if (r >= 0)
+        maxInto(inside.data(), spans[static_cast<size_t>(r)].data() + (y + o + dy) * rowW, rowW);
     }
-    for (const Tap& t : rim) {
-      const uint8_t* row = padded.data() + (y + o + t.dy) * PW + o + t.dx;
-      for (size_t x = 0; x < W; ++x) edge[x] = std::max(edge[x], row[x] * t.weight);
+    for (const auto& [weight, offsets] : rim) {
+      std::fill(under.begin(), under.end(), uint8_t{0});
+      for (const Offset& d : offsets)
+        maxInto(under.data(), padded.data() + (y + o + d.dy) * PW + o + d.dx, rowW);
+      float* __restrict e = edge.data();
+      const uint8_t* __restrict u = under.data();
+      for (size_t x = 0; x < rowW; x += kBlock)
+        for (size_t k = 0; k < kBlock; ++k) e[x + k] = std::max(e[x + k], u[x + k] * weight);
     }
     uint8_t* out = grown.data() + y * W;
     const uint8_t* own = coverage.data() + y * W;
