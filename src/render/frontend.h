@@ -112,6 +112,8 @@ class Frontend {
   double noticeUntil_ = 0;
   long presses_ = 0;
   int choiceSeen_ = -1;  // the screen's renderScaleChoice last taken
+  long framesDrawn_ = 0;
+  bool warmedUp_ = false;  // every program drawn once
 };
 
 // Seconds on the window's high-resolution clock.

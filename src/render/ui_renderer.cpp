@@ -526,6 +526,7 @@ const UiRenderer::Icon& UiRenderer::icon(const UiItem& item) {
   held.swap(vertices_);
   pushQuad(bake, corner, local);
   programs_[kBake].use();
+  drawn_[kBake] = true;
   glUniform2f(screenU_[kBake], W, H);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -688,11 +689,84 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
       }
     }
     current = r.program;
+    drawn_[r.program] = true;
     if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+}
+
+bool UiRenderer::warmUp(const Viewport& viewport) {
+  const int program =
+      static_cast<int>(std::find(std::begin(drawn_), std::end(drawn_), false) - drawn_);
+  if (program == kPrograms) return false;
+  drawn_[program] = true;
+  // A texture of the format and filtering of what the program reads: the text cache's one or
+  // two channels, of sizes that are no power of two; the icons' colour texture.
+  const bool text = program == static_cast<int>(UiShape::Text);
+  const bool outlined = program == static_cast<int>(UiShape::OutlinedText);
+  unsigned texture = 0;
+  glGenTextures(1, &texture);
+  if (text || outlined) {
+    const uint8_t texels[3 * 3 * 2] = {};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, text ? GL_R8 : GL_RG8, 3, 3, 0, text ? GL_RED : GL_RG,
+                 GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    makeTexture(texture, 1, 1);
+  }
+  // Clear, so that blended it leaves the pixel as it was.
+  UiItem item;
+  item.color = {0, 0, 0, 0};
+  item.shape = program == kBake ? UiShape::Icon : static_cast<UiShape>(program);
+  item.half = {0.5f, 0.5f};
+  const eng::Vec2 corner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const eng::Vec2 local[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+  vertices_.clear();
+  pushQuad(item, corner, local);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  capacity_ = 0;  // the buffer now holds only this quad
+  programs_[program].use();
+  glUniform1i(texU_[program], 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (program == kBake) {
+    // Into a colour texture, unblended, as an icon is baked.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, 1, 1);
+    glUniform2f(screenU_[program], 1, 1);
+    glDisable(GL_BLEND);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    // Over the screen, blended as draw() blends, inside one pixel.
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glUniform2f(screenU_[program], static_cast<float>(viewport.width),
+                static_cast<float>(viewport.height));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, 1, 1);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+  glDeleteTextures(1, &texture);
+  vertices_.clear();
+  return true;
 }
 
 }  // namespace render

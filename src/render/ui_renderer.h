@@ -34,6 +34,11 @@ class UiRenderer {
   void prepare(const UiList& list);
   // Draws over what is on screen; the list's pixels count from the viewport's corner.
   void draw(const UiList& list, TextCache& text, const Viewport& viewport);
+  // A software renderer compiles a program's code for the state it is drawn with at its first
+  // draw, which would fall on a frame of play (the first outlined word, the first icon). Draws
+  // the next program not drawn yet once, with its state and the kind of texture it reads, clear,
+  // into the viewport's corner pixel (left as it was); false once all have been.
+  bool warmUp(const Viewport& viewport);
 
  private:
   struct Vertex {
@@ -81,6 +86,7 @@ class UiRenderer {
   unsigned vao_ = 0, vbo_ = 0, fbo_ = 0;
   size_t capacity_ = 0;
   std::vector<Vertex> vertices_;
+  bool drawn_[kPrograms] = {};
 };
 
 }  // namespace render
