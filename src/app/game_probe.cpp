@@ -12,9 +12,10 @@ namespace app::probe {
 namespace {
 // The class-wide references are cleared when their scene goes, so they are never stale.
 GameHandler* game() { return GameHandler::GameHandlerCls; }
-}  // namespace
 
-std::optional<BarView> raisedBar(bool attack) {
+// The bar as raisedBar gives it, with judgedX for a press `later` seconds after the needle's
+// last pose.
+std::optional<BarView> duelBar(bool attack, double later) {
   GameHandler* g = game();
   if (!g || g->mode != (attack ? "Attack" : "Defence")) return std::nullopt;
   int n = g->RandomAttacK_Defecne_bar_Number;
@@ -29,7 +30,7 @@ std::optional<BarView> raisedBar(bool attack) {
   v.needleX = bar->child(needle).get<eng::RectTransform>()->anchoredPosition().x;
   // Between frames the clock stands where the needle took its last pose.
   double now = eng::time().realTime();
-  v.judgedX = g->judgedNeedleX(*bar, needle, now, now);
+  v.judgedX = g->judgedNeedleX(*bar, needle, now + later, now);
   auto* anim = bar->get<eng::AnimationController>();
   v.moving = anim && anim->enabled();
   const battle::BarWindows& w = attack ? battle::attackWindows(n) : battle::defenceWindows(n);
@@ -40,7 +41,7 @@ std::optional<BarView> raisedBar(bool attack) {
   return v;
 }
 
-std::optional<BarView> practiceBar() {
+std::optional<BarView> yardBar(double later) {
   PracticeYard* y = PracticeYard::current;
   if (!y || !y->isOpen() || !y->bar() || !y->bar()->activeInHierarchy()) return std::nullopt;
   BarView v;
@@ -50,7 +51,7 @@ std::optional<BarView> practiceBar() {
   v.needleX = y->bar()->child(needle).get<eng::RectTransform>()->anchoredPosition().x;
   // Between frames the clock stands where the needle took its last pose.
   double now = eng::time().realTime();
-  v.judgedX = y->judgedNeedle(now, now).x;
+  v.judgedX = y->judgedNeedle(now + later, now).x;
   v.moving = y->barMoving();
   const battle::BarWindows& w =
       v.attack ? battle::attackWindows(v.index) : battle::defenceWindows(v.index);
@@ -61,10 +62,22 @@ std::optional<BarView> practiceBar() {
   return v;
 }
 
-std::optional<BarView> raisedBar() {
-  if (auto bar = practiceBar()) return bar;
-  if (auto bar = raisedBar(true)) return bar;
-  return raisedBar(false);
+std::optional<BarView> anyBar(double later) {
+  if (auto bar = yardBar(later)) return bar;
+  if (auto bar = duelBar(true, later)) return bar;
+  return duelBar(false, later);
+}
+
+}  // namespace
+
+std::optional<BarView> raisedBar(bool attack) { return duelBar(attack, 0); }
+std::optional<BarView> practiceBar() { return yardBar(0); }
+std::optional<BarView> raisedBar() { return anyBar(0); }
+
+std::optional<float> judgedAfter(double later) {
+  auto bar = anyBar(later);
+  if (!bar) return std::nullopt;
+  return bar->judgedX;
 }
 
 std::optional<std::string> mode() {

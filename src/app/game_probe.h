@@ -29,6 +29,9 @@ std::optional<std::string> mode();
 std::optional<std::string> action();
 // The running flag of the level; empty outside the gameplay scene.
 std::optional<bool> running();
+// Where a press `later` seconds after the needle's last pose would be judged on that bar:
+// between frames, the instant a press arrives decides where it lands, not the next frame.
+std::optional<float> judgedAfter(double later);
 // The zone a press now would be judged in.
 Zone zoneOf(const BarView& bar);
 const char* zoneName(Zone z);

@@ -13,6 +13,7 @@
 #include "app/recorder.h"
 #include "app/trace.h"
 #include "platform/ui/ui.h"
+#include "render/frame_loop.h"
 #include "render/frontend.h"
 #include "render/page.h"
 #endif
@@ -36,6 +37,8 @@ struct Shown {
   // work included.
   std::vector<double> duelIntervalMs;
   double lastFrameAt = 0;
+  // The wall time (render::wallClock) the last frame started at: where its clock stands.
+  double frameStartWall = 0;
   bool playing = false;
   std::string text;  // the last answer, kept alive for the caller to read
 };
@@ -83,6 +86,7 @@ void pageFrameDone(double ms) {
     s.duelIntervalMs.push_back(now - s.lastFrameAt);
   }
   s.lastFrameAt = now;
+  s.frameStartWall = render::wallClock() - ms / 1000.0;
   bool playing = levelInPlay(s);
   if (playing != s.playing) render::page::levelPlaying(playing);
   s.playing = playing;
@@ -126,6 +130,11 @@ EMSCRIPTEN_KEEPALIVE const char* relic_status() {
                 {"moving", bar->moving},        {"rightMin", bar->rightMin},
                 {"rightMax", bar->rightMax},    {"perfectMin", bar->perfectMin},
                 {"perfectMax", bar->perfectMax}};
+    // Where a press at this instant would be judged: the needle has swept on since its last
+    // pose, as far as the next frame's step (capped as the loop caps it) will take the clock.
+    const double later =
+        std::clamp(render::wallClock() - s.frameStartWall, 0.0, render::LoopConfig{}.maxDelta);
+    if (auto x = app::probe::judgedAfter(later)) j["bar"]["judgedNow"] = *x;
   }
   eng::Json store = eng::Json::object();
   if (s.store)

@@ -153,10 +153,13 @@ export const aimGreen = (b) => {
   const w = b.rightMax - b.rightMin;
   return [b.rightMin + 0.3 * w, b.rightMax - 0.3 * w];
 };
+// The gold window is a few frames wide: a tap sent through the browser's input lands a few
+// round trips after the look that timed it, on a loaded machine past the window. Its taps are
+// made in the page (`inPage`, tapWhenJudgedIn).
 export const aimPerfect = (b, sweptMs) => {
   if (!b.attack || sweptMs > 4000) return aimGreen(b);
   const w = b.perfectMax - b.perfectMin;
-  return [b.perfectMin + 0.15 * w, b.perfectMax - 0.15 * w];
+  return Object.assign([b.perfectMin + 0.15 * w, b.perfectMax - 0.15 * w], { inPage: true });
 };
 
 // The shop's panel waits below the screen until the hero reaches the shop: whether its
@@ -166,11 +169,40 @@ export async function shopOnScreen(page) {
   return !!shop && shop.y > 0 && shop.y < page.viewport().height;
 }
 
+// Taps the screen from inside the page at the first instant a press would be judged within
+// [lo, hi] (the status's judgedNow), as a finger's touch on the game's canvas. The game takes it
+// as any touch; the page's own gesture-bound steps (full screen, the back entry) do not, as it
+// is not the browser's. Gives whether it tapped: false once the bar stops, or after `seconds`.
+export function tapWhenJudgedIn(page, lo, hi, seconds = 10) {
+  const at = { x: PHONE.viewport.width / 2, y: PHONE.viewport.height * 0.6 };
+  return page.evaluate((lo, hi, at, ms) => new Promise((done) => {
+    const canvas = document.getElementById('canvas');
+    const end = performance.now() + ms;
+    const look = () => {
+      const b = window.relicStatus().bar;
+      if (!b || !b.moving || performance.now() > end) return done(false);
+      if (b.judgedNow > lo && b.judgedNow < hi) {
+        const touch = new Touch({ identifier: 90002, target: canvas, clientX: at.x, clientY: at.y });
+        for (const type of ['touchstart', 'touchend']) {
+          const list = type === 'touchstart' ? [touch] : [];
+          canvas.dispatchEvent(new TouchEvent(type, {
+            touches: list, targetTouches: list, changedTouches: [touch], bubbles: true, cancelable: true,
+          }));
+        }
+        return done(true);
+      }
+      setTimeout(look, 1);
+    };
+    look();
+  }), lo, hi, at, seconds * 1000);
+}
+
 // Plays the level in progress by touch until the win panel shows: each raised bar is tapped
 // when its needle sweeps through the window `aim` gives (anywhere on the screen is a tap),
 // after it has swept for `sweepSeconds` at least. Looks every frame, or every `pollMs` (a
-// benchmark's lighter touch). On a shop level the shop is closed without buying. Fails on the
-// lose panel. Ends early, with its status, where `stopWhen(page)` holds.
+// benchmark's lighter touch); a window the aim marks `inPage` is tapped from the page
+// (tapWhenJudgedIn). On a shop level the shop is closed without buying. Fails on the lose
+// panel. Ends early, with its status, where `stopWhen(page)` holds.
 export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0, aim = aimGreen,
   stopWhen = null) {
   const deadline = Date.now() + seconds * 1000;
@@ -188,9 +220,14 @@ export async function playToWin(page, seconds = 90, sweepSeconds = 0, pollMs = 0
     const b = s.bar;
     if (b && b.moving) {
       if (since === null) since = Date.now();
-      const [lo, hi] = aim(b, Date.now() - since);
-      if (b.needle > lo && b.needle < hi && Date.now() - since >= sweepSeconds * 1000) {
-        await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height * 0.6);
+      const aimed = aim(b, Date.now() - since);
+      const [lo, hi] = aimed;
+      const swept = Date.now() - since >= sweepSeconds * 1000;
+      // The aim may change as the bar sweeps on: the page looks for a sweep there and back at
+      // most (3.2 s at the needle's slowest).
+      const tapped = swept && aimed.inPage && await tapWhenJudgedIn(page, lo, hi, 3.2);
+      if (tapped || (swept && !aimed.inPage && b.needle > lo && b.needle < hi)) {
+        if (!tapped) await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height * 0.6);
         // The bar stops at once; wait for the judgement before looking for the next one.
         await until(page, 'the tap to be judged', (t) => !t.bar || !t.bar.moving, 10);
         since = null;
