@@ -64,6 +64,16 @@ const clearOfButtons = async (p) => {
     assert.ok(!meets, `the update offer ${JSON.stringify(offer)} meets ${n} ${JSON.stringify(b)}`);
   }
 };
+// Waits until `fn()` holds, failing with `what` once `gameSeconds` have passed on the game's
+// own clock: a loaded machine's slow frames stretch the wall time an animation takes, not the
+// game's. (A stopped game fails too, after two minutes.)
+const withinGameTime = async (p, what, fn, gameSeconds) => {
+  const from = (await status(p)).gameTime, wallEnd = Date.now() + 120000;
+  while (!(await fn())) {
+    const passed = (await status(p)).gameTime - from;
+    assert.ok(passed < gameSeconds && Date.now() < wallEnd, `${what} (${passed.toFixed(1)} s of play)`);
+  }
+};
 const savedAfter = (p, saves) =>
   until(p, 'the progress to reach IndexedDB', (s) => s.saves > saves && !s.syncing, 10);
 
@@ -191,12 +201,11 @@ await check('the back gesture presses a panel\'s back button, and in a level ask
   // The third level ends in the shop: the back gesture is its CONTINUE button.
   assert.equal(asked.store.lvl, 2, 'the level with a shop');
   await playToWin(page, 120, 0, 0, undefined, shopOnScreen);
-  const resting = Date.now() + 10000;
-  while (!(await shopAtRest(page))) assert.ok(Date.now() < resting, 'the shop comes to rest');
+  await withinGameTime(page, 'the shop comes to rest', () => shopAtRest(page), 10);
   await shot(page, 'shop.png');
   await page.evaluate(() => history.back());
-  const closing = Date.now() + 10000;
-  while (await shopOnScreen(page)) assert.ok(Date.now() < closing, 'the back gesture closes the shop');
+  await withinGameTime(page, 'the back gesture closes the shop',
+    async () => !(await shopOnScreen(page)), 10);
   await playToWin(page, 60);
   assert.equal(page.url(), url, 'still the game');
   await savedAfter(page, 0);
