@@ -386,21 +386,18 @@ void Frontend::draw(eng::Engine& engine) {
   // straight to the window, with no pass more.
   const Viewport sceneView = sides ? whole : v;
   const float scale = renderScale();
-  // After the first frame, one program a frame not drawn yet is drawn once into a corner pixel
-  // the scene then covers, so that its first real draw costs no more than any other.
-  const bool warm = framesDrawn_++ > 0 && !warmedUp_;
-  const bool uiWarmed = warm && p.ui.warmUp(v);
-  auto drawScene = [&](const Viewport& view) {
-    if (warm && !uiWarmed) warmedUp_ = !p.scene.warmUp(view);
-    p.scene.draw(p.sceneList, view, tint);
-  };
+  // After the first frame, one interface program a frame not drawn yet is drawn once, clear,
+  // into a corner pixel, so that its first real draw costs no more than any other.
+  if (framesDrawn_++ > 0 && !warmedUp_) warmedUp_ = !p.ui.warmUp(v);
   if (scale < 1 && p.sceneTarget.begin(scaledSize(sceneView.width, scale),
                                        scaledSize(sceneView.height, scale))) {
-    drawScene({0, 0, scaledSize(sceneView.width, scale), scaledSize(sceneView.height, scale)});
+    p.scene.draw(p.sceneList,
+                 {0, 0, scaledSize(sceneView.width, scale), scaledSize(sceneView.height, scale)},
+                 tint);
     p.sceneTarget.end(sceneView);
   } else {
     if (scale >= 1) p.sceneTarget.release();
-    drawScene(sceneView);
+    p.scene.draw(p.sceneList, sceneView, tint);
   }
   if (sides) {
     p.sideList.clear();

@@ -113,7 +113,7 @@ class Frontend {
   long presses_ = 0;
   int choiceSeen_ = -1;  // the screen's renderScaleChoice last taken
   long framesDrawn_ = 0;
-  bool warmedUp_ = false;  // every program drawn once
+  bool warmedUp_ = false;  // every interface program drawn once
 };
 
 // Seconds on the window's high-resolution clock.

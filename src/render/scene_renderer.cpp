@@ -420,7 +420,6 @@ void SceneRenderer::draw(const SceneList& list, const Viewport& viewport, eng::C
       if (count[kind] == 0) continue;
       const ShapeBuffers& mesh = kind == 1 ? fine_[i] : s;
       mesh_[kind == 2 ? 0 : 1][tinted].use();
-      drawn_[(kind == 2 ? 0 : 2) + tinted] = true;
       glBindVertexArray(mesh.vao);
       glBindBuffer(GL_ARRAY_BUFFER, s.instances);
       pointInstances(first);
@@ -467,7 +466,6 @@ void SceneRenderer::drawSky(const SceneList& list) {
   while (first < kSkyRows && belowFog(first) && belowFog(first + 1)) ++first;
   if (first == kSkyRows) return;
   skyProgram_.use();
-  drawn_[kSkyDrawn] = true;
   glUniformMatrix4fv(skyU_.invViewRot, 1, GL_FALSE, glm::value_ptr(inv));
   setColor(skyU_.top, list.look.skyTop);
   setColor(skyU_.horizon, list.look.skyHorizon);
@@ -484,7 +482,6 @@ void SceneRenderer::drawShadows(const SceneList& list) {
   if (list.shadows.empty()) return;
   eng::Mat4 viewProj = list.projection * list.view;
   shadowProgram_.use();
-  drawn_[kShadowsDrawn] = true;
   glUniformMatrix4fv(shadowU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   setTint(shadowU_.tint);
   glEnable(GL_BLEND);
@@ -504,7 +501,6 @@ void SceneRenderer::drawParticles(const SceneList& list) {
   if (list.particles.empty()) return;
   eng::Mat4 viewProj = list.projection * list.view;
   particleProgram_.use();
-  drawn_[kParticlesDrawn] = true;
   glUniformMatrix4fv(particleU_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   setTint(particleU_.tint);
   glEnable(GL_BLEND);
@@ -515,43 +511,6 @@ void SceneRenderer::drawParticles(const SceneList& list) {
                 list.particles.data(), particleCapacity_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.particles.size()));
   glDisable(GL_BLEND);
-}
-
-bool SceneRenderer::warmUp(const Viewport& viewport) {
-  const auto next = std::find(std::begin(drawn_), std::end(drawn_), false);
-  if (next == std::end(drawn_)) return false;
-  const int program = static_cast<int>(next - std::begin(drawn_));
-  // A camera at the origin looking down -z; the sky shows above its horizon.
-  SceneList list;
-  list.hasCamera = true;
-  eng::Color tint{0, 0, 0, 0};
-  if (program < kSkyDrawn) {
-    // A small sphere at the eye takes its fog per vertex; a large one reaching into the fog,
-    // per pixel (spheres have no finer mesh).
-    const bool perPixel = program < 2;
-    if (program % 2) tint = {0, 0, 0, 0.5f};
-    const float size = perPixel ? 100 : 1;
-    MeshInstance m{};
-    m.model[0] = m.model[5] = m.model[10] = size;
-    m.model[14] = perPixel ? -50.0f : 0.0f;
-    m.model[15] = 1;
-    m.normal[0] = m.normal[4] = m.normal[8] = 1;
-    m.color[3] = 1;
-    list.instances[static_cast<size_t>(meshIndex(eng::MeshRenderer::Shape::Sphere, 0))].push_back(
-        m);
-  } else if (program == kShadowsDrawn) {
-    list.shadows.push_back({0, 0, -2, 1, 0});
-  } else if (program == kParticlesDrawn) {
-    list.particles.assign(6, ParticleVertex{0, 0, -2, 0, 0, 0, 0, 0, 0});
-  }
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport.x, viewport.y, 1, 1);
-  draw(list, viewport, tint);
-  glDisable(GL_SCISSOR_TEST);
-  // Whatever the list needed, the program asked for counts as drawn, so a list that cannot
-  // show it (a renderer without it) is not drawn again and again.
-  drawn_[program] = true;
-  return true;
 }
 
 }  // namespace render

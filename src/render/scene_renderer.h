@@ -28,11 +28,6 @@ class SceneRenderer {
   // Clears the viewport (the caller's scissor keeps the clear inside it) and draws the list.
   // `tint` is mixed into every colour drawn by its alpha (a dimming over the whole screen).
   void draw(const SceneList& list, const Viewport& viewport, eng::Color tint = {0, 0, 0, 0});
-  // A software renderer compiles a program's code for its state at its first draw, which would
-  // fall on a frame of play (the first particles, the first dimmed scene). Draws a small list
-  // that needs the next program not drawn yet into the viewport's corner pixel, before the
-  // frame's own draw() clears it; false once every program has been drawn.
-  bool warmUp(const Viewport& viewport);
 
  private:
   struct ShapeBuffers {
@@ -45,10 +40,6 @@ class SceneRenderer {
   void drawSky(const SceneList& list);
   void drawShadows(const SceneList& list);
   void drawParticles(const SceneList& list);
-  // The programs by what they draw, for warmUp(): the meshes' by fog per pixel or per vertex
-  // and untinted or tinted, then the sky's, the shadows' and the particles'.
-  enum Drawn { kSkyDrawn = 4, kShadowsDrawn, kParticlesDrawn, kProgramsDrawn };
-  bool drawn_[kProgramsDrawn] = {};
 
   struct MeshUniforms {
     int viewProj, eye, lightDir, lightColor, ambient, fogColor, fog, tint;
