@@ -59,6 +59,7 @@ const sent = Object.values(w.throttled.sent).reduce((a, b) => a + b, 0);
 console.log(`\nThrough a phone link (150 ms round trip, 800,000 bytes/s), one run: first frame at ${(w.throttled.firstFrameMs / 1000).toFixed(2)} s, ${size(sent)} sent by the server in ${Object.keys(w.throttled.sent).length} files, the wasm ${w.throttled.wasmStreamed ? "compiled as it arrived" : "compiled once downloaded"}`);
 console.log("\n| | browser | native window |\n|---|---|---|");
 console.log(`| start to first drawn frame (browser: from navigation) | ${w.firstFrameMs.toFixed(0)} ms | ${Number(process.env.NATIVE_FIRST).toFixed(0)} ms |`);
+console.log(`| longest task until a second after the first frame (the browser's long tasks) | ${w.longestStartTaskMs.toFixed(0)} ms | |`);
 console.log(`| duel frame, median (browser: time between frames) | ${w.intervalMedianMs.toFixed(1)} ms | ${Number(process.env.NATIVE_MEDIAN).toFixed(1)} ms |`);
 console.log(`| duel frame, 99th percentile | ${w.intervalP99Ms.toFixed(1)} ms | ${Number(process.env.NATIVE_P99).toFixed(1)} ms |`);
 console.log(`| duel frame work in the program, median / p99 | ${w.workMedianMs.toFixed(1)} / ${w.workP99Ms.toFixed(1)} ms | |`);

@@ -56,17 +56,28 @@ async function throttledVisit() {
   return { firstFrameMs: s.firstFrameMs, sent, wasmStreamed: !!s.wasmStreamed };
 }
 const throttled = phoneScale ? null : await throttledVisit();
-const firstFrames = [], work = [], interval = [], scales = [];
+// The browser's long tasks (50 ms and more) from the page's start on: a phone's slower CPU makes
+// each of them longer still, and the player's taps wait behind them.
+const watchLongTasks = () => {
+  window.relicLongTasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.relicLongTasks.push({ start: e.startTime, ms: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+};
+const firstFrames = [], work = [], interval = [], scales = [], longestStart = [];
 for (let run = 0; run < runs; run++) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'relic-bench-'));
   const browser = await launch(profile);
-  const page = await phonePage(browser);
+  const page = await phonePage(browser, { beforeLoad: watchLongTasks });
   // The native window's drawing size, 720 x 1280 pixels, so both draw the same number; or the
   // phone's own.
   if (!phoneScale)
     await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const s = await started(page, server.url + (phoneScale ? `?render-scale=${phoneScale}` : ''));
   firstFrames.push(s.firstFrameMs);
+  // Until the first frame and the second after it (the sounds are made then).
+  const tasks = await page.evaluate(() => new Promise((r) => setTimeout(() => r(window.relicLongTasks), 1000)));
+  longestStart.push(Math.max(0, ...tasks.filter((t) => t.start < s.firstFrameMs + 1000).map((t) => t.ms)));
   // Two levels (four enemies), each bar left to sweep for two seconds before the tap.
   for (let level = 0; level < 2; level++) {
     await page.waitForFunction(() => window.relicActive('StartButton') || window.relicActive('NextLevelButton'),
@@ -99,6 +110,7 @@ console.log(JSON.stringify({
   sizes,
   throttled,
   firstFrameMs: median(firstFrames),
+  longestStartTaskMs: median(longestStart),
   duelFrames: work.length,
   workMedianMs: median(work), workP99Ms: p99(work),
   intervalMedianMs: median(interval), intervalP99Ms: p99(interval),
