@@ -115,9 +115,9 @@ struct Run {
   int status = 0;
 };
 
-// A part of the start: done, to be called again (more of it), or failed (the reason told and
-// the run's status set).
-enum class Step { Done, Again, Failed };
+// A part of the start: done, to be called again (more of it), to be called again in a later
+// frame (it waits on the driver), or failed (the reason told and the run's status set).
+enum class Step { Done, Again, Wait, Failed };
 using Stage = std::function<Step()>;
 
 // Ends the run: the trace's last record, the recording's expect lines, and every output checked.
@@ -227,7 +227,8 @@ std::vector<Stage> startStages(Run& run, bool scripted, bool timing, bool tail) 
   });
   stages.push_back([&run, fail] {
     std::string error;
-    if (run.frontend->finishPart(error)) return Step::Again;
+    if (run.frontend->finishPart(error))
+      return run.frontend->waitingForShaders() ? Step::Wait : Step::Again;
     return error.empty() ? Step::Done : fail(error);
   });
   return stages;
@@ -265,7 +266,7 @@ int play(const std::shared_ptr<Run>& run, std::vector<Stage> stages) {
         const Step step = stages[next]();
         if (step == Step::Failed) return false;
         if (step == Step::Done) ++next;
-        if (render::wallClock() >= until) break;
+        if (step == Step::Wait || render::wallClock() >= until) break;
       }
       return true;
     }
@@ -303,7 +304,7 @@ int runWindow(const Options& options) {
 
   for (Stage& stage : stages) {
     Step step;
-    while ((step = stage()) == Step::Again) {
+    while ((step = stage()) == Step::Again || step == Step::Wait) {
     }
     if (step == Step::Failed) return run->status;
   }

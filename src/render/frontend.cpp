@@ -13,10 +13,12 @@
 #include "render/audio.h"
 #include "render/framing.h"
 #include "render/gl.h"
+#include "render/page.h"
 #include "render/png.h"
 #include "render/render_scale.h"
 #include "render/scene_renderer.h"
 #include "render/scene_target.h"
+#include "render/shader.h"
 #include "render/text_cache.h"
 #include "render/ui_renderer.h"
 #include "render/viewport.h"
@@ -122,6 +124,7 @@ bool Frontend::openPart(std::string& error) {
       p.ui.start(config_.icons);
       // Sent to the driver now, so that it compiles them while the session starts.
       glFlush();
+      shadersHandedAt_ = wallClock();
       return false;
     default:
       return false;
@@ -134,7 +137,17 @@ bool Frontend::finishPart(std::string& error) {
   // Frames waited, at most, before the shaders are waited for instead.
   constexpr int kMostWaits = 120;
   const bool ready = partsFinished_ == 0 ? p.scene.ready() : p.ui.ready();
+  waiting_ = true;
   if (!ready && waits_++ < kMostWaits) return true;
+  // A browser compiles in its graphics process, beside the page. Where it cannot say when it is
+  // done, the page gives it a moment in frames of its own before waiting on it: a wait there is
+  // a long task (tens of milliseconds each in a software renderer), the moment at most a few
+  // frames more before the first.
+  constexpr double kBlindCompileSeconds = 0.15;
+  if (page::inPage() && !ShaderProgram::driverTellsReady() &&
+      wallClock() - shadersHandedAt_ < kBlindCompileSeconds)
+    return true;
+  waiting_ = false;
   switch (partsFinished_++) {
     case 0:
       return p.scene.finish(error);

@@ -40,12 +40,14 @@ class Frontend {
   // window and its context here, then one more part (sound, fonts, the renderers' buffers and
   // their shaders handed to the driver) per call of openPart(), then, once other work has given
   // the driver time to compile them, finishPart() for the shaders (waiting a frame at a time
-  // while the driver says they are not done). Each is true while parts remain; false once all
-  // are done or one failed (then with the reason in `error`, and the frontend is not to be
-  // used).
+  // while the driver says they are not done, and in a page a moment where it cannot say). Each
+  // is true while parts remain; false once all are done or one failed (then with the reason in
+  // `error`, and the frontend is not to be used). waitingForShaders(): the last finishPart()
+  // did nothing but wait, so the next call belongs in a later frame.
   static std::unique_ptr<Frontend> openWindow(const FrontendConfig& config, std::string& error);
   bool openPart(std::string& error);
   bool finishPart(std::string& error);
+  bool waitingForShaders() const { return waiting_; }
   ~Frontend();
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
@@ -104,6 +106,8 @@ class Frontend {
 
   std::unique_ptr<Parts> parts_;
   int partsOpen_ = 0, partsFinished_ = 0, waits_ = 0;
+  double shadersHandedAt_ = 0;  // when the shaders went to the driver (wall clock)
+  bool waiting_ = false;
   FrontendConfig config_;
   HeroView hero_;
   bool closeRequested_ = false;

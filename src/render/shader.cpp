@@ -85,6 +85,8 @@ void ShaderProgram::start(const std::string& name, const char* vertex, const cha
   glLinkProgram(pending_);
 }
 
+bool ShaderProgram::driverTellsReady() { return tellsCompletion(); }
+
 bool ShaderProgram::ready() const {
   if (!pending_ || !tellsCompletion()) return true;
   GLint done = 0;

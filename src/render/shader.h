@@ -24,6 +24,8 @@ class ShaderProgram {
              const std::string& defines = "");
   bool ready() const;
   bool finish(std::string& error);
+  // Whether the driver says when a compile is done (else ready() is always true).
+  static bool driverTellsReady();
   unsigned id() const { return program_; }
   int uniform(const char* name) const;
   void use() const;
