@@ -255,6 +255,15 @@ void TextCache::render(const Key& key, Entry& e) {
     } else {
       pixels = std::move(alpha);
     }
+    e.inkX0 = width, e.inkY0 = height, e.inkX1 = e.inkY1 = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                       static_cast<size_t>(channels) +
+                   static_cast<size_t>(channels - 1)]) {
+          e.inkX0 = std::min(e.inkX0, x), e.inkX1 = std::max(e.inkX1, x + 1);
+          e.inkY0 = std::min(e.inkY0, y), e.inkY1 = std::max(e.inkY1, y + 1);
+        }
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -30,6 +30,10 @@ class TextCache {
   struct Entry {
     int width = 0, height = 0;  // pixels of the rendered text (all lines), outline included
     unsigned texture = 0;       // 0 for text that draws nothing
+    // The texels with any coverage, [inkX0, inkX1) x [inkY0, inkY1), rows top down (the
+    // texture's size once rendered, empty when nothing is inked): outside them the text's
+    // quad blends nothing.
+    int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
   };
 
   // Opens both fonts; null with a one-line reason when one is missing.

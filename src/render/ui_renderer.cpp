@@ -624,8 +624,25 @@ void UiRenderer::draw(const UiList& list, TextCache& text, const Viewport& viewp
     std::copy(std::begin(item.local), std::end(item.local), local);
     if (item.shape == UiShape::Text || item.shape == UiShape::OutlinedText) {
       const UiText& t = list.texts[static_cast<size_t>(item.text)];
-      texture = text.get(t.text, t.pixelSize, t.bold, t.outline).texture;
+      const TextCache::Entry& e = text.get(t.text, t.pixelSize, t.bold, t.outline);
+      texture = e.texture;
       if (!texture) continue;
+      // Only the inked texels and one more on each side (what linear filtering reaches) blend
+      // anything: the quad is cut down to them, the same affine map of texels to pixels.
+      const float W = static_cast<float>(e.width), H = static_cast<float>(e.height);
+      const float u0 = std::max(0.0f, static_cast<float>(e.inkX0 - 1) / W),
+                  u1 = std::min(1.0f, static_cast<float>(e.inkX1 + 1) / W),
+                  v0 = std::max(0.0f, static_cast<float>(e.inkY0 - 1) / H),
+                  v1 = std::min(1.0f, static_cast<float>(e.inkY1 + 1) / H);
+      if (u0 >= u1 || v0 >= v1) continue;
+      // Corners 0 to 3 hold texture coordinates (0,1), (0,0), (1,0), (1,1).
+      const eng::Vec2 c0 = item.corner[0], alongU = item.corner[3] - c0, upV = item.corner[1] - c0;
+      auto at = [&](float u, float v) { return c0 + u * alongU + (1 - v) * upV; };
+      const float us[4] = {u0, u0, u1, u1}, vs[4] = {v1, v0, v0, v1};
+      for (int k = 0; k < 4; ++k) {
+        corner[k] = at(us[k], vs[k]);
+        local[k] = {us[k], vs[k]};
+      }
     } else if (item.shape == UiShape::Icon) {
       const Icon& e = icon(item);
       texture = e.texture;
